@@ -1,0 +1,76 @@
+#include "app/oracle_window.h"
+
+#include <cstring>
+#include <span>
+
+#include "dreambook/dream_dialog.h"
+#include "hexagram/casting.h"
+#include "numerology/fateful_years.h"
+#include "numerology/meanings.h"
+#include "ui/win1251.h"
+
+namespace app {
+
+using namespace ui;
+
+void InitTables() {
+  hexagram::InitHexagramTable();
+  numerology::InitKnownNumbers();
+  numerology::InitFatefulYears();
+}
+
+namespace {
+
+constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
+    {cm_First + 999, &TOracleWindow::CMAbout},
+    {cm_First + 102, &TOracleWindow::CMKabbalah},
+    {cm_First + 101, &TOracleWindow::CMHexagrams},
+    {cm_First + 103, &TOracleWindow::CMDreamBook},
+    {cm_First + 104, &TOracleWindow::CMHelp},
+};
+
+}  // namespace
+
+TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
+    // The tables come first, before the window itself is set up.
+    : TWindow((InitTables(), parent), title), KabbalahTransfer{}, DreamTransfer{}, BannerFont{} {
+  Attr.Menu = 100;
+  KabbalahTransfer.Surname[0] = '\0';
+  KabbalahTransfer.FirstName[0] = '\0';
+  KabbalahTransfer.YearText[0] = '\0';
+  DreamKeywords = dreambook::InitDreamKeywords(DreamTransfer);
+  Attr.W = 450;
+  Attr.H = 250;
+  Attr.X = 175;
+  Attr.Y = 180;
+  Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
+  static_assert((WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX) == 0x000E0000);
+  BannerFont.lfHeight = 45;
+  BannerFont.lfWidth = 0;
+  BannerFont.lfEscapement = 0;
+  BannerFont.lfOrientation = 0;
+  BannerFont.lfWeight = FW_BOLD;
+  BannerFont.lfItalic = 1;
+  BannerFont.lfUnderline = 0;
+  BannerFont.lfStrikeOut = 0;
+  BannerFont.lfCharSet = ANSI_CHARSET;
+  BannerFont.lfOutPrecision = 0;
+  BannerFont.lfClipPrecision = 0;
+  BannerFont.lfQuality = 0;
+  BannerFont.lfPitchAndFamily = FF_ROMAN;
+  std::strcpy(BannerFont.lfFaceName, "Courier");
+}
+
+bool TOracleWindow::DispatchCommand(int command) {
+  return DispatchThrough<TOracleWindow>(*this, CommandTable, command);
+}
+
+bool TOracleWindow::CanClose() {
+  return MessageBox(this, "Выйти из программы?"_cp1251, " Выход"_cp1251, MB_YESNO | MB_ICONQUESTION) != IDNO;
+}
+
+void TOracleWindow::CMHexagrams() { hexagram::CMHexagrams(*this); }
+void TOracleWindow::CMKabbalah() { numerology::CMKabbalah(*this, KabbalahTransfer); }
+void TOracleWindow::CMDreamBook() { dreambook::CMDreamBook(*this, DreamTransfer); }
+
+}  // namespace app

@@ -1,0 +1,24 @@
+#include "dreambook/dream_dialog.h"
+
+#include "dreambook/readings.h"
+#include "ui/win1251.h"
+
+namespace dreambook {
+
+using namespace ui;
+
+TDreamDialog::TDreamDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
+  new TListBox(this, 101);
+}
+
+void CMDreamBook(TWindow& window, TDreamTransfer& transfer) {
+  auto* dialog = new TDreamDialog(&window, 170);
+  dialog->TransferBuffer = &transfer;
+  if (Application->ExecDialog(dialog) != IDOK) return;
+  InvalidateRect(&window, nullptr, true);
+  // OK with nothing selected has no reading to show.
+  if (const char* reading = DreamReading(transfer.SelectedIndex))
+    MessageBox(&window, reading, " Сонник"_cp1251, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace dreambook

@@ -1,0 +1,105 @@
+#include "numerology/kabbalah.h"
+
+#include "numerology/fateful_years.h"
+#include "numerology/letters.h"
+#include "numerology/meanings.h"
+#include "ui/strings.h"
+#include "ui/win1251.h"
+
+namespace numerology {
+
+using namespace ui;
+
+namespace {
+
+constexpr int KabbalahDialog = 150;
+const char* const KabbalahCaption = " Кабалистика"_cp1251;
+const char* const ErrorCaption = " Ошибка"_cp1251;
+
+int DigitValue(char c, int base) {
+  int value = -1;
+  if (c >= '0' && c <= '9') value = c - '0';
+  else if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  else if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
+  return value;
+}
+
+void ShowMeaning(TWindow& window, const char* meaning) {
+  MessageBox(&window, meaning, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace
+
+TKabbalahDialog::TKabbalahDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
+  new TEdit(this, 101, 21);
+  new TEdit(this, 102, 21);
+  new TEdit(this, 103, 5);
+}
+
+bool ReadBirthYear(const char* text, std::int16_t& year) {
+  const char* c = text;
+  while (*c == ' ') ++c;
+  bool negative = false;
+  if (*c == '+' || *c == '-') negative = *c++ == '-';
+  int base = 10;
+  if (*c == '$') {
+    base = 16;
+    ++c;
+  }
+  // The field holds four characters at most, so the value stays small; the
+  // bound keeps a longer text from overflowing all the same.
+  std::int32_t value = 0;
+  int digits = 0;
+  for (int d; (d = DigitValue(*c, base)) >= 0; ++c, ++digits) {
+    value = value * base + d;
+    if (value > 32767) return false;
+  }
+  if (digits == 0 || *c != '\0') return false;
+  year = static_cast<std::int16_t>(negative ? -value : value);
+  return true;
+}
+
+void CMKabbalah(TWindow& window, TKabbalahTransfer& transfer) {
+  MessageBox(&window, "Введите фамилию, имя, год рождения."_cp1251, " Подсказка"_cp1251, MB_OK | MB_ICONEXCLAMATION);
+  std::int16_t year = 0;
+  std::int32_t total = 0;
+  for (;;) {
+    auto* dialog = new TKabbalahDialog(&window, KabbalahDialog);
+    dialog->TransferBuffer = &transfer;
+    if (Application->ExecDialog(dialog) != IDOK) return;
+    InvalidateRect(&window, nullptr, true);
+    if (transfer.Surname[0] == '\0' || transfer.FirstName[0] == '\0') continue;
+    if (!ReadBirthYear(transfer.YearText, year)) {
+      MessageBox(&window, "Вы неправильно ввели год рождения!"_cp1251, ErrorCaption, MB_OK | MB_ICONHAND);
+      continue;
+    }
+    // A name of letters without values would have no meaning to show at all.
+    total = NameTotal(transfer.Surname, transfer.FirstName);
+    if (total <= 0) {
+      MessageBox(&window, "В фамилии и имени нет букв, имеющих числовое значение!"_cp1251, ErrorCaption,
+                 MB_OK | MB_ICONHAND);
+      continue;
+    }
+    break;
+  }
+
+  ClearMeanings();
+  AddMeaning(total);
+  const int count = MeaningCount();
+  for (int k = 0; k < count; ++k) ShowMeaning(window, MeaningList[static_cast<std::size_t>(k)]);
+  AddMeaning(DigitSum(total));
+  ShowMeaning(window, LatestMeaning);
+
+  if (year < FirstFatefulYear || year > LastFatefulYear) {
+    MessageBox(&window, "Для Вашего года рождения расчет не производится."_cp1251, KabbalahCaption, MB_OK | MB_ICONHAND);
+    return;
+  }
+  // The longest text put together here is 83 characters.
+  char text[84];
+  char* end = StrECopy(text, "\"Судьбоносные\" годы:"_cp1251);
+  end = StrECopy(end, "\r\n ");
+  StrECopy(end, FatefulYears[year - FirstFatefulYear]);
+  MessageBox(&window, text, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace numerology

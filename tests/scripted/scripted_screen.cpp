@@ -1,0 +1,128 @@
+#include "tests/scripted/scripted_screen.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "ui/win1251.h"
+
+namespace scripted {
+
+using namespace ui;
+
+TDialogAnswer Ok(std::vector<std::string> edits) { return {TDialogAnswer::Ok, std::move(edits)}; }
+TDialogAnswer SelectOk(int position) { return {TDialogAnswer::Ok, {}, position}; }
+TDialogAnswer Cancel() { return {TDialogAnswer::Cancel}; }
+TDialogAnswer CloseBox() { return {TDialogAnswer::CloseBox}; }
+TDialogAnswer Fail(int status) { return {TDialogAnswer::Fail, {}, -2, status}; }
+
+std::string Visible(const char* win1251) {
+  std::string out;
+  for (char c : Win1251ToUtf8(win1251 != nullptr ? win1251 : "")) {
+    if (c == '\r')
+      out += "\\r";
+    else if (c == '\n')
+      out += "\\n";
+    else
+      out += c;
+  }
+  return out;
+}
+
+namespace {
+
+std::string Hex(unsigned value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%02X", value);
+  return text;
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+
+}  // namespace
+
+TScriptedScreen::TScriptedScreen() { SetScreen(this); }
+
+TScriptedScreen::~TScriptedScreen() { SetScreen(nullptr); }
+
+int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  const std::string ownerName = owner == nullptr ? "none" : owner == MainWindow ? "main" : "other";
+  Transcript.push_back("box " + ownerName + " " + Hex(style) + " " + Quoted(Visible(caption)) + " " +
+                       Quoted(Visible(text)));
+  BoxTexts.emplace_back(text != nullptr ? text : "");
+  if ((style & MB_TYPEMASK) != MB_YESNO) return IDOK;
+  if (BoxAnswers.empty()) throw std::logic_error("a Yes/No box came with no answer scripted: " + Visible(text));
+  const int answer = BoxAnswers.front();
+  BoxAnswers.pop_front();
+  return answer;
+}
+
+int TScriptedScreen::RunDialog(TDialog& dialog) {
+  if (DialogAnswers.empty())
+    throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " came with no answer scripted");
+  const TDialogAnswer answer = DialogAnswers.front();
+  DialogAnswers.pop_front();
+  std::string line = "dialog " + std::to_string(dialog.ResourceId);
+  if (answer.Kind == TDialogAnswer::Fail) {
+    Transcript.push_back(line + " failed " + std::to_string(answer.FailStatus));
+    return answer.FailStatus;
+  }
+  dialog.SetupWindow();
+  // What the dialog shows as it opens.
+  std::size_t edit = 0;
+  for (const auto& control : dialog.Controls()) {
+    if (auto* e = dynamic_cast<TEdit*>(control.get())) {
+      line += " " + Quoted(Visible(e->GetText().c_str()));
+      if (answer.Kind == TDialogAnswer::Ok && edit < answer.Edits.size()) {
+        const auto text = Utf8ToWin1251(answer.Edits[edit]);
+        if (!text) throw std::logic_error("a scripted edit text has no Windows-1251 form");
+        e->SetText(*text);
+      }
+      ++edit;
+    } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
+      line += " list " + std::to_string(list->Items.size()) + " selected " + std::to_string(list->Selection);
+      if (answer.Kind == TDialogAnswer::Ok && answer.Select != -2) list->Selection = answer.Select;
+    }
+  }
+  int code = 0;
+  switch (answer.Kind) {
+    case TDialogAnswer::Ok: code = dialog.ButtonPressed(IDOK); break;
+    case TDialogAnswer::Cancel: code = dialog.ButtonPressed(IDCANCEL); break;
+    case TDialogAnswer::CloseBox: code = dialog.ButtonPressed(IDCANCEL); line += " closed"; break;
+    case TDialogAnswer::Fail: break;
+  }
+  Transcript.push_back(line + " -> " + std::to_string(code));
+  return code;
+}
+
+void TScriptedScreen::Invalidate(TWindow& window, bool erase) {
+  Transcript.push_back(std::string("repaint ") + (&window == MainWindow ? "main" : "other") + (erase ? " erase" : ""));
+}
+
+bool TScriptedScreen::CreateMainWindow(TWindow& window) {
+  if (FailCreateMainWindow) return false;
+  window.GetWindowClass(RegisteredClass);
+  MainWindow = &window;
+  Transcript.push_back("create " + Quoted(Visible(window.Attr.Title.c_str())));
+  return true;
+}
+
+int TScriptedScreen::RunMessageLoop() {
+  for (auto& action : LoopActions) {
+    if (MainWindowDestroyed) break;
+    action();
+  }
+  if (!MainWindowDestroyed) throw std::logic_error("the message loop ran out of actions with the window still open");
+  return 0;
+}
+
+void TScriptedScreen::DestroyWindow(TWindow& window) {
+  if (&window == MainWindow) MainWindowDestroyed = true;
+  Transcript.push_back(std::string("destroy ") + (&window == MainWindow ? "main" : "other"));
+}
+
+void TScriptedScreen::EndProgram(int code) {
+  Transcript.push_back("end program " + std::to_string(code));
+  throw TProgramEnded{code};
+}
+
+}  // namespace scripted

@@ -1,0 +1,64 @@
+#pragma once
+// The screen of the tests: it records every box, dialog and repaint as one
+// readable UTF-8 line and answers dialogs and Yes/No boxes from a script.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "ui/screen.h"
+
+namespace scripted {
+
+struct TDialogAnswer {
+  enum TKind { Ok, Cancel, CloseBox, Fail };
+  TKind Kind = Ok;
+  std::vector<std::string> Edits;  // UTF-8, one per edit in attach order; none keeps the texts
+  int Select = -2;                 // a list position to select before OK; -2 leaves it
+  int FailStatus = ui::em_InvalidWindow;
+};
+
+TDialogAnswer Ok(std::vector<std::string> edits = {});
+TDialogAnswer SelectOk(int position);
+TDialogAnswer Cancel();
+TDialogAnswer CloseBox();
+TDialogAnswer Fail(int status = ui::em_InvalidWindow);
+
+// Thrown where the platform would end the task.
+struct TProgramEnded {
+  int Code;
+};
+
+// Escapes CR and LF so a text stays on its line.
+std::string Visible(const char* win1251);
+
+class TScriptedScreen : public ui::TScreen {
+ public:
+  TScriptedScreen();
+  ~TScriptedScreen() override;
+
+  int ShowMessageBox(ui::TWindow* owner, const char* text, const char* caption, unsigned style) override;
+  int RunDialog(ui::TDialog& dialog) override;
+  void Invalidate(ui::TWindow& window, bool erase) override;
+  bool CreateMainWindow(ui::TWindow& window) override;
+  int RunMessageLoop() override;
+  void DestroyWindow(ui::TWindow& window) override;
+  [[noreturn]] void EndProgram(int code) override;
+
+  std::vector<std::string> Transcript;
+  std::deque<TDialogAnswer> DialogAnswers;
+  std::deque<int> BoxAnswers;  // for Yes/No boxes; OK boxes answer IDOK themselves
+  // What the user does while the message loop runs.
+  std::vector<std::function<void()>> LoopActions;
+  bool FailCreateMainWindow = false;
+
+  ui::TWindow* MainWindow = nullptr;
+  bool MainWindowDestroyed = false;
+  // The window class the main window registered.
+  ui::WNDCLASS RegisteredClass{};
+  // The raw box texts, in Windows-1251, in order.
+  std::vector<std::string> BoxTexts;
+};
+
+}  // namespace scripted

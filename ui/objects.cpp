@@ -1,0 +1,196 @@
+#include "ui/objects.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "ui/collection.h"
+#include "ui/screen.h"
+
+namespace ui {
+
+TApplication* Application = nullptr;
+
+// Window --------------------------------------------------------------------
+
+TWindow::TWindow(TWindow* parent, const char* title) : Parent(parent) {
+  if (title != nullptr) Attr.Title = title;
+}
+
+void TWindow::GetWindowClass(WNDCLASS& windowClass) {
+  windowClass.style = CS_HREDRAW | CS_VREDRAW;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 0;
+  windowClass.hIcon = IDI_APPLICATION;
+  windowClass.hCursor = IDC_ARROW;
+  windowClass.hbrBackground = COLOR_WINDOW + 1;
+  windowClass.lpszMenuName = nullptr;
+  windowClass.lpszClassName = "TWindow";
+}
+
+bool TWindow::CanClose() { return true; }
+
+void TWindow::Paint(HDC, PAINTSTRUCT&) {}
+
+bool TWindow::DispatchCommand(int) { return false; }
+
+void TWindow::Command(int menuId) {
+  if (DispatchCommand(cm_First + menuId)) return;
+  if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) CloseWindow();
+}
+
+void TWindow::CloseWindow() {
+  const bool isMain = Application != nullptr && Application->MainWindow.get() == this;
+  if (isMain ? Application->CanClose() : CanClose()) Screen().DestroyWindow(*this);
+}
+
+// Controls ------------------------------------------------------------------
+
+TControl::TControl(TDialog* parent, int resourceId) : Id(resourceId) {
+  parent->Children.emplace_back(this);
+}
+
+TEdit::TEdit(TDialog* parent, int resourceId, int textLen) : TControl(parent, resourceId), TextLen(textLen) {}
+
+void TEdit::SetText(std::string_view text) {
+  const auto limit = static_cast<std::size_t>(std::max(TextLen - 1, 0));
+  text = text.substr(0, std::min({text.size(), limit, text.find('\0')}));
+  Text.assign(text);
+}
+
+std::size_t TEdit::Transfer(void* data, TTransferDirection direction) {
+  const auto width = static_cast<std::size_t>(TextLen);
+  auto* field = static_cast<char*>(data);
+  if (direction == TTransferDirection::SetData) {
+    SetText(std::string_view(field, strnlen(field, width)));
+  } else {
+    std::memset(field, 0, width);
+    std::memcpy(field, Text.data(), std::min(Text.size(), width - 1));
+  }
+  return width;
+}
+
+TListBox::TListBox(TDialog* parent, int resourceId) : TControl(parent, resourceId) {}
+
+std::size_t TListBox::Transfer(void* data, TTransferDirection direction) {
+  auto* record = static_cast<unsigned char*>(data);
+  static_assert(offsetof(TListBoxData, Selection) == sizeof(TStrCollection*));
+  constexpr std::size_t width = sizeof(TStrCollection*) + sizeof(std::int16_t);
+  if (direction == TTransferDirection::SetData) {
+    TStrCollection* strings = nullptr;
+    std::int16_t selection = -1;
+    std::memcpy(&strings, record, sizeof strings);
+    std::memcpy(&selection, record + sizeof strings, sizeof selection);
+    Items.clear();
+    if (strings != nullptr)
+      for (int i = 0; i < strings->Count(); ++i) Items.push_back(strings->At(i));
+    Selection = selection >= 0 && selection < static_cast<int>(Items.size()) ? selection : -1;
+  } else {
+    const auto selection = static_cast<std::int16_t>(Selection);
+    std::memcpy(record + sizeof(TStrCollection*), &selection, sizeof selection);
+  }
+  return width;
+}
+
+// Dialog --------------------------------------------------------------------
+
+TDialog::TDialog(TWindow* parent, int resourceId) : TWindow(parent, nullptr), ResourceId(resourceId) {}
+
+int TDialog::Execute() { return Screen().RunDialog(*this); }
+
+void TDialog::SetupWindow() { TransferData(TTransferDirection::SetData); }
+
+void TDialog::TransferData(TTransferDirection direction) {
+  if (TransferBuffer == nullptr) return;
+  auto* position = static_cast<unsigned char*>(TransferBuffer);
+  for (const auto& control : Children) position += control->Transfer(position, direction);
+}
+
+int TDialog::ButtonPressed(int id) {
+  if (id == IDOK) {
+    if (!CanClose()) return 0;
+    TransferData(TTransferDirection::GetData);
+    return IDOK;
+  }
+  return id == IDCANCEL ? IDCANCEL : 0;
+}
+
+TControl* TDialog::FindControl(int id) const {
+  for (const auto& control : Children)
+    if (control->Id == id) return control.get();
+  return nullptr;
+}
+
+// Application ---------------------------------------------------------------
+
+TApplication::TApplication() { Application = this; }
+
+TApplication::~TApplication() {
+  if (Application == this) Application = nullptr;
+}
+
+void TApplication::InitMainWindow() { MainWindow = std::make_unique<TWindow>(nullptr, Name.c_str()); }
+
+void TApplication::Init(const char* name) {
+  Name = name;
+  InitMainWindow();
+  if (MainWindow == nullptr || !Screen().CreateMainWindow(*MainWindow)) {
+    Status = em_InvalidMainWindow;
+    MainWindow.reset();
+  }
+}
+
+int TApplication::Run() {
+  if (MainWindow == nullptr) {
+    char text[64];
+    std::snprintf(text, sizeof text, "Error code = %d.", Status);
+    Screen().ShowMessageBox(nullptr, text, "Application Error", MB_OK | MB_ICONHAND);
+    return Status;
+  }
+  Status = Screen().RunMessageLoop();
+  return Status;
+}
+
+void TApplication::Done() { MainWindow.reset(); }
+
+bool TApplication::CanClose() { return MainWindow == nullptr || MainWindow->CanClose(); }
+
+int TApplication::ExecDialog(TDialog* dialog) {
+  const std::unique_ptr<TDialog> owned(dialog);
+  const int result = owned ? owned->Execute() : em_InvalidWindow;
+  if (result >= 0) return result;
+  char text[64];
+  std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
+  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO)
+    Screen().EndProgram(result);
+  return IDCANCEL;
+}
+
+// Operations ----------------------------------------------------------------
+
+int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  return Screen().ShowMessageBox(owner, text, caption, style);
+}
+
+void InvalidateRect(TWindow* window, const RECT*, bool erase) {
+  if (window != nullptr) Screen().Invalidate(*window, erase);
+}
+
+// Screen --------------------------------------------------------------------
+
+namespace {
+TScreen* CurrentScreen = nullptr;
+}
+
+TScreen& Screen() {
+  if (CurrentScreen == nullptr) {
+    std::fputs("vedanor: no screen to show windows on\n", stderr);
+    std::abort();
+  }
+  return *CurrentScreen;
+}
+
+void SetScreen(TScreen* screen) { CurrentScreen = screen; }
+
+}  // namespace ui

@@ -1,0 +1,226 @@
+#include "ui/qt/qt_dialog.h"
+
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QApplication>
+
+#include "ui/qt/qt_text.h"
+#include "ui/windows.h"
+
+namespace ui::qt {
+
+TBaseUnits BaseUnitsOf(const QFont& font) {
+  const QFontMetrics metrics(font);
+  // The platform's rule: half of (width of the 52 letters / 26 + 1).
+  const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+  return {(width / 26 + 1) / 2, metrics.height()};
+}
+
+QRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units) {
+  const int left = x * units.X / 4;
+  const int top = y * units.Y / 8;
+  const int right = (x + cx) * units.X / 4;
+  const int bottom = (y + cy) * units.Y / 8;
+  return {left, top, right - left, bottom - top};
+}
+
+QFont DialogFont(const TDialogTemplate& dialogTemplate) {
+  QFont font = QApplication::font();
+  if ((dialogTemplate.Style & DS_SETFONT) != 0 && dialogTemplate.FontName != nullptr) {
+    // "Technical" and its like are not on today's desktops: a small sans-serif
+    // face with Cyrillic stands in.
+    QFont named(ToQString(dialogTemplate.FontName));
+    named.setFamilies({ToQString(dialogTemplate.FontName), QStringLiteral("DejaVu Sans"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    named.setPointSize(dialogTemplate.FontPointSize);
+    font = named;
+  }
+  return font;
+}
+
+namespace {
+
+Qt::Alignment StaticAlignment(std::uint32_t style) {
+  switch (style & SS_TYPEMASK) {
+    case SS_CENTER: return Qt::AlignHCenter | Qt::AlignTop;
+    case SS_RIGHT: return Qt::AlignRight | Qt::AlignTop;
+    default: return Qt::AlignLeft | Qt::AlignTop;
+  }
+}
+
+QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
+  const QString text = item.Text != nullptr ? ToQString(item.Text) : QString();
+  switch (item.Class) {
+    case TControlClass::Button: {
+      auto* button = new QPushButton(text, parent);
+      // The dialog decides what Enter does, not the toolkit's default button.
+      button->setAutoDefault(false);
+      button->setDefault(false);
+      button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+      return button;
+    }
+    case TControlClass::Edit: {
+      auto* edit = new QLineEdit(text, parent);
+      int limit = 32767;
+      if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
+        limit = std::max(control->TextLen - 1, 0);
+      edit->setMaxLength(limit);
+      edit->setValidator(new TWin1251Validator(limit, edit));
+      edit->setFrame((item.Style & WS_BORDER) != 0);
+      return edit;
+    }
+    case TControlClass::ListBox: {
+      auto* list = new QListWidget(parent);
+      list->setSelectionMode(QAbstractItemView::SingleSelection);
+      list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+      list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+      list->setFrameShadow(QFrame::Plain);
+      list->setUniformItemSizes(true);
+      // Without a tab stop the list could not be reached from the keyboard at
+      // all once left; it keeps the focus it starts with and Tab comes back to it.
+      list->setFocusPolicy(Qt::StrongFocus);
+      return list;
+    }
+    case TControlClass::Static:
+      if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
+        auto* frame = new QFrame(parent);
+        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+        frame->setLineWidth(1);
+        QPalette palette = frame->palette();
+        palette.setColor(QPalette::WindowText, Qt::black);
+        frame->setPalette(palette);
+        return frame;
+      }
+      auto* label = new QLabel(text, parent);
+      label->setTextFormat(Qt::PlainText);
+      label->setWordWrap(true);
+      label->setAlignment(StaticAlignment(item.Style));
+      return label;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), Dialog(dialog) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
+  setFont(DialogFont(dialogTemplate));
+  const TBaseUnits units = BaseUnitsOf(font());
+  const QRect client = DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, dialogTemplate.Cx, dialogTemplate.Cy, units);
+  setFixedSize(client.size());
+  // The template's position is relative to the owner's client area.
+  if (auto* owner = parentWidget()) {
+    QWidget* area = owner->findChild<QWidget*>(QStringLiteral("clientArea"));
+    move((area != nullptr ? area : owner)->mapToGlobal(client.topLeft()));
+  }
+
+  QWidget* firstFocus = nullptr;
+  for (const TDialogItem& item : dialogTemplate.Items) {
+    QWidget* widget = MakeWidget(item, Dialog, this);
+    widget->setGeometry(DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units));
+    if ((item.Style & WS_VISIBLE) == 0) widget->hide();
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+      const int id = item.Id;
+      connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
+    }
+    if (firstFocus == nullptr && widget->focusPolicy() != Qt::NoFocus && item.Class != TControlClass::Static)
+      firstFocus = widget;
+    Widgets.emplace_back(item.Id, widget);
+  }
+
+  Dialog.SetupWindow();
+  WidgetsFromControls();
+  if (firstFocus != nullptr) firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* TQtDialog::ControlWidget(int id) const {
+  for (const auto& [widgetId, widget] : Widgets)
+    if (widgetId == id) return widget;
+  return nullptr;
+}
+
+void TQtDialog::WidgetsFromControls() {
+  for (const auto& control : Dialog.Controls()) {
+    QWidget* widget = ControlWidget(control->Id);
+    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
+      if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setText(ToQString(edit->GetText()));
+    } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
+      if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        list->clear();
+        for (const char* item : listBox->Items) list->addItem(ToQString(item));
+        list->setCurrentRow(listBox->Selection, QItemSelectionModel::ClearAndSelect);
+        if (listBox->Selection < 0) list->clearSelection();
+      }
+    }
+  }
+}
+
+void TQtDialog::ControlsFromWidgets() {
+  for (const auto& control : Dialog.Controls()) {
+    QWidget* widget = ControlWidget(control->Id);
+    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
+      if (auto* line = qobject_cast<QLineEdit*>(widget))
+        edit->SetText(FromQString(FitToEdit(line->text(), edit->TextLen - 1)).value_or(std::string()));
+    } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
+      if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        const auto selected = list->selectedItems();
+        listBox->Selection = selected.isEmpty() ? -1 : list->row(selected.first());
+      }
+    }
+  }
+}
+
+void TQtDialog::Press(int id) {
+  if (Ending) return;
+  if (id == IDOK) ControlsFromWidgets();
+  const int code = Dialog.ButtonPressed(id);
+  if (code != 0) {
+    Ending = true;
+    done(code);
+  }
+}
+
+void TQtDialog::keyPressEvent(QKeyEvent* event) {
+  if (event->modifiers() & ~Qt::KeypadModifier) {
+    QDialog::keyPressEvent(event);
+    return;
+  }
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      // Enter presses the focused push button; elsewhere it means OK.
+      if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
+        button->click();
+      else
+        Press(IDOK);
+      return;
+    case Qt::Key_Escape:
+      Press(IDCANCEL);
+      return;
+    default:
+      QDialog::keyPressEvent(event);
+  }
+}
+
+void TQtDialog::closeEvent(QCloseEvent* event) {
+  // The close box acts as the button with id 2.
+  if (!Ending) {
+    event->ignore();
+    Press(IDCANCEL);
+    return;
+  }
+  QDialog::closeEvent(event);
+}
+
+}  // namespace ui::qt

@@ -1,0 +1,100 @@
+#include "ui/qt/qt_main_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
+
+#include "ui/qt/qt_painter_dc.h"
+#include "ui/qt/qt_text.h"
+#include "ui/resources.h"
+
+namespace ui::qt {
+
+Qt::WindowFlags FlagsForStyle(std::uint32_t style) {
+  // An overlapped window always has a title bar.
+  Qt::WindowFlags flags = Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  if ((style & WS_SYSMENU) != 0) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+  if ((style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
+  if ((style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
+  return flags;
+}
+
+TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
+  setObjectName(QStringLiteral("clientArea"));
+  setAutoFillBackground(true);
+  QPalette palette = this->palette();
+  palette.setColor(QPalette::Window, ClassBackground());
+  setPalette(palette);
+}
+
+void TQtClientArea::paintEvent(QPaintEvent*) {
+  // The whole banner is drawn on every paint, whatever part was invalid.
+  QPainter painter(this);
+  TQtPainterDC dc(painter, ClassBackground());
+  PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
+  Window.Paint(&dc, paintInfo);
+}
+
+TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
+    : QMainWindow(nullptr, FlagsForStyle(window.Attr.Style)), Window(window), Client(new TQtClientArea(window, this)) {
+  setWindowTitle(ToQString(window.Attr.Title));
+  setCentralWidget(Client);
+  if (window.Attr.Menu != 0) BuildMenu(window.Attr.Menu);
+  const QIcon icon = IconFromResource(windowClass.hIcon);
+  if (!icon.isNull()) setWindowIcon(icon);
+  const int width = window.Attr.W == CW_USEDEFAULT ? 640 : window.Attr.W;
+  const int height = window.Attr.W == CW_USEDEFAULT ? 480 : window.Attr.H;
+  resize(width, height);
+  if (window.Attr.X != CW_USEDEFAULT) move(window.Attr.X, window.Attr.Y);
+  if ((window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(width, height);
+}
+
+void TQtMainWindow::BuildMenu(int menuId) {
+  const TMenuResource* menu = FindMenu(menuId);
+  if (menu == nullptr) return;
+  for (const TMenuPopup& popup : menu->Popups) {
+    QMenu* qmenu = menuBar()->addMenu(ToQString(popup.Text));
+    for (const TMenuItem& item : popup.Items) {
+      if (item.Text == nullptr) {
+        qmenu->addSeparator();
+        continue;
+      }
+      const int id = item.Id;
+      QAction* action = qmenu->addAction(ToQString(item.Text));
+      connect(action, &QAction::triggered, this, [this, id] { Window.Command(id); });
+    }
+  }
+}
+
+void TQtMainWindow::FitFrame() {
+  if (Window.Attr.W == CW_USEDEFAULT) return;
+  // The frame is the window manager's and known only once the window is mapped.
+  QElapsedTimer timer;
+  timer.start();
+  while (windowHandle() != nullptr && !windowHandle()->isExposed() && timer.elapsed() < 1000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  const int width = Window.Attr.W - frame.left() - frame.right();
+  const int height = Window.Attr.H - frame.top() - frame.bottom();
+  if ((Window.Attr.Style & WS_THICKFRAME) == 0)
+    setFixedSize(width, height);
+  else
+    resize(width, height);
+  if (Window.Attr.X != CW_USEDEFAULT) move(Window.Attr.X, Window.Attr.Y);
+}
+
+void TQtMainWindow::closeEvent(QCloseEvent* event) {
+  if (CloseGranted) {
+    event->accept();
+    QCoreApplication::exit(0);
+    return;
+  }
+  // The question decides; the window goes through DestroyWindow when it may.
+  event->ignore();
+  Window.CloseWindow();
+}
+
+}  // namespace ui::qt

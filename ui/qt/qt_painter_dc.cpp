@@ -1,0 +1,86 @@
+#include "ui/qt/qt_painter_dc.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPalette>
+#include <QStyle>
+#include <cstring>
+
+#include "ui/qt/qt_text.h"
+
+namespace ui::qt {
+
+QColor ClassBackground() { return QApplication::palette().color(QPalette::Base); }
+
+QColor ToQColor(COLORREF color) {
+  return QColor(static_cast<int>(color & 0xFF), static_cast<int>((color >> 8) & 0xFF),
+                static_cast<int>((color >> 16) & 0xFF));
+}
+
+namespace {
+
+QStringList FamiliesFor(const LOGFONT& font) {
+  const QString face = ToQString(std::string_view(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)));
+  QStringList families{face};
+  const QString lower = face.toLower();
+  if (lower.startsWith(QStringLiteral("courier")))
+    families << QStringLiteral("Nimbus Mono PS") << QStringLiteral("Courier New") << QStringLiteral("Liberation Mono")
+             << QStringLiteral("DejaVu Sans Mono") << QStringLiteral("Monospace");
+  else if (lower == QStringLiteral("system"))
+    families << QApplication::font().family();
+  else
+    families << QStringLiteral("DejaVu Sans") << QStringLiteral("Liberation Sans") << QStringLiteral("Sans Serif");
+  return families;
+}
+
+}  // namespace
+
+QFont FontFromLogFont(const LOGFONT& logFont) {
+  QFont font;
+  font.setFamilies(FamiliesFor(logFont));
+  font.setWeight(logFont.lfWeight >= 600 ? QFont::Bold : logFont.lfWeight > 0 && logFont.lfWeight < 350 ? QFont::Light : QFont::Normal);
+  font.setItalic(logFont.lfItalic != 0);
+  font.setUnderline(logFont.lfUnderline != 0);
+  font.setStrikeOut(logFont.lfStrikeOut != 0);
+  if ((logFont.lfPitchAndFamily & 0xF0) == FF_MODERN) font.setStyleHint(QFont::TypeWriter);
+  const int height = logFont.lfHeight;
+  if (height < 0) {
+    font.setPixelSize(-height);  // the character height, without internal leading
+  } else if (height > 0) {
+    // The cell height: scale the em so ascent plus descent come to it.
+    font.setPixelSize(height);
+    const int cell = QFontMetrics(font).height();
+    if (cell > 0 && cell != height) font.setPixelSize(std::max(1, height * height / cell));
+  }
+  return font;
+}
+
+QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm); }
+
+QIcon IconFromResource(int iconId) {
+  if (const TIconResource* icon = FindIcon(iconId)) return QIcon(PixmapFromResource(*icon));
+  return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
+}
+
+TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(painter) {
+  BackColor = RGB(background.red(), background.green(), background.blue());
+}
+
+void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
+                            COLORREF backColor) {
+  const QFont qfont = FontFromLogFont(font);
+  const QFontMetrics metrics(qfont);
+  const QString qtext = ToQString(text);
+  // The point is the top-left corner of the cells, and the cells are opaque.
+  Painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(backColor));
+  Painter.setFont(qfont);
+  Painter.setPen(ToQColor(textColor));
+  Painter.drawText(x, y + metrics.ascent(), qtext);
+}
+
+void TQtPainterDC::DrawIcon(int x, int y, const TIconResource& icon) {
+  Painter.drawPixmap(x, y, PixmapFromResource(icon));
+}
+
+}  // namespace ui::qt

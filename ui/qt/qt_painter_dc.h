@@ -1,0 +1,39 @@
+#pragma once
+// GDI drawing on the toolkit's painter.
+
+#include <QColor>
+#include <QFont>
+#include <QIcon>
+#include <QPixmap>
+
+#include "ui/gdi.h"
+
+class QPainter;
+
+namespace ui::qt {
+
+// The colour of COLOR_WINDOW, which the class background brush paints with.
+QColor ClassBackground();
+QColor ToQColor(COLORREF color);
+
+// The toolkit font for a LOGFONT. A positive height is the cell height, as
+// the platform measured it; faces that are not installed fall back to a
+// like face that has Cyrillic.
+QFont FontFromLogFont(const LOGFONT& font);
+
+QPixmap PixmapFromResource(const TIconResource& icon);
+// IDI_APPLICATION or an icon of the program's own.
+QIcon IconFromResource(int iconId);
+
+class TQtPainterDC : public TDeviceContext {
+ public:
+  TQtPainterDC(QPainter& painter, QColor background);
+  void DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
+                COLORREF backColor) override;
+  void DrawIcon(int x, int y, const TIconResource& icon) override;
+
+ private:
+  QPainter& Painter;
+};
+
+}  // namespace ui::qt

@@ -1,0 +1,19 @@
+#include "ui/qt/qt_session.h"
+
+#include "ui/objects.h"
+
+namespace ui::qt {
+
+bool AnswerSessionEnd(TSessionRequest& request, TApplication& application) {
+  // Nothing is stored, so a session that allows no question just ends.
+  if (!request.AllowsInteraction()) return true;
+  if (!application.QueryEndSession()) {
+    // The plugin answers the session manager itself after a cancel.
+    request.Cancel();
+    return false;
+  }
+  request.Release();
+  return true;
+}
+
+}  // namespace ui::qt
