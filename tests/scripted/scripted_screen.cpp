@@ -11,8 +11,8 @@ using namespace ui;
 
 TDialogAnswer Ok(std::vector<std::string> edits) { return {TDialogAnswer::Ok, std::move(edits)}; }
 TDialogAnswer SelectOk(int position) { return {TDialogAnswer::Ok, {}, position}; }
-TDialogAnswer Cancel() { return {TDialogAnswer::Cancel}; }
-TDialogAnswer CloseBox() { return {TDialogAnswer::CloseBox}; }
+TDialogAnswer Cancel() { return {TDialogAnswer::Cancel, {}}; }
+TDialogAnswer CloseBox() { return {TDialogAnswer::CloseBox, {}}; }
 TDialogAnswer Fail(int status) { return {TDialogAnswer::Fail, {}, -2, status}; }
 
 std::string Visible(const char* win1251) {

@@ -71,7 +71,7 @@ QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* par
       int limit = 32767;
       if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
         limit = std::max(control->TextLen - 1, 0);
-      edit->setMaxLength(limit);
+      // The validator holds the limit, so a long paste is cut rather than refused.
       edit->setValidator(new TWin1251Validator(limit, edit));
       edit->setFrame((item.Style & WS_BORDER) != 0);
       return edit;
@@ -117,12 +117,12 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
   setFont(DialogFont(dialogTemplate));
   const TBaseUnits units = BaseUnitsOf(font());
-  const QRect client = DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, dialogTemplate.Cx, dialogTemplate.Cy, units);
-  setFixedSize(client.size());
+  setFixedSize(DialogUnitsToPixels(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.
   if (auto* owner = parentWidget()) {
     QWidget* area = owner->findChild<QWidget*>(QStringLiteral("clientArea"));
-    move((area != nullptr ? area : owner)->mapToGlobal(client.topLeft()));
+    const QRect at = DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
+    move((area != nullptr ? area : owner)->mapToGlobal(at.topLeft()));
   }
 
   QWidget* firstFocus = nullptr;

@@ -1,0 +1,457 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <deque>
+#include <functional>
+
+#include "app/oracle_app.h"
+#include "app/oracle_window.h"
+#include "ui/collection.h"
+#include "ui/qt/qt_dialog.h"
+#include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_painter_dc.h"
+#include "ui/qt/qt_screen.h"
+#include "ui/qt/qt_session.h"
+#include "ui/qt/qt_text.h"
+#include "ui/resources.h"
+#include "ui/win1251.h"
+
+using namespace ui::literals;
+
+namespace {
+
+class TQtEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "ui_qt_tests";
+    static char* argv[] = {name, nullptr};
+    App = new QApplication(argc, argv);
+  }
+  void TearDown() override { delete App; }
+  QApplication* App = nullptr;
+};
+const auto* const Environment = testing::AddGlobalTestEnvironment(new TQtEnvironment);
+
+// Runs one action on each modal window as it shows, inside its own loop; a
+// watchdog closes any modal that nobody answers, so a test fails instead of hanging.
+class TModalDriver : public QObject {
+ public:
+  TModalDriver() {
+    qApp->installEventFilter(this);
+    Watchdog.setInterval(5000);
+    QObject::connect(&Watchdog, &QTimer::timeout, [] {
+      if (QWidget* modal = QApplication::activeModalWidget()) {
+        ADD_FAILURE() << "a modal window was left unanswered: " << modal->windowTitle().toStdString();
+        modal->close();
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) dialog->reject();
+      }
+    });
+    Watchdog.start();
+  }
+  ~TModalDriver() override { qApp->removeEventFilter(this); }
+
+  std::deque<std::function<void(QWidget*)>> Actions;
+  int Shown = 0;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (event->type() == QEvent::Show && widget != nullptr && widget->isWindow() && widget->isModal()) {
+      ++Shown;
+      QTimer::singleShot(0, this, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || Actions.empty()) return;
+        auto action = std::move(Actions.front());
+        Actions.pop_front();
+        action(modal);
+      });
+    }
+    return false;
+  }
+
+ private:
+  QTimer Watchdog;
+};
+
+void SendKey(QWidget* widget, Qt::Key key) { QTest::keyClick(widget, key); }
+
+QPushButton* ButtonWithId(ui::qt::TQtDialog* dialog, int id) {
+  return qobject_cast<QPushButton*>(dialog->ControlWidget(id));
+}
+
+// Dialog units ----------------------------------------------------------------
+
+TEST(DialogUnits, RectanglesMapEdgeByEdge) {
+  const ui::qt::TBaseUnits units{7, 14};
+  EXPECT_EQ(ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units), QRect(0, 0, 313, 208));
+  // Mapped by position and size separately, 9 + 114 would come out 15 + 199.
+  EXPECT_EQ(ui::qt::DialogUnitsToPixels(9, 28, 114, 78, units), QRect(15, 49, 200, 136));
+  EXPECT_EQ(ui::qt::DialogUnitsToPixels(1, 1, 1, 1, units), QRect(1, 1, 2, 2));
+}
+
+TEST(DialogUnits, BaseUnitsComeFromTheFont) {
+  const QFont font = QApplication::font();
+  const QFontMetrics metrics(font);
+  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(font);
+  EXPECT_EQ(units.Y, metrics.height());
+  EXPECT_NEAR(units.X, metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 1.0);
+}
+
+// Dialogs from templates ------------------------------------------------------
+
+class TListDialog : public ui::TDialog {
+ public:
+  explicit TListDialog(int id) : TDialog(nullptr, id) { new ui::TListBox(this, 101); }
+};
+
+TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
+  const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(170);
+  ASSERT_NE(dialogTemplate, nullptr);
+  TListDialog dialog(170);
+  ui::qt::TQtDialog window(dialog, *dialogTemplate, nullptr);
+  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
+  EXPECT_EQ(window.size(), ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units).size());
+  EXPECT_EQ(window.windowTitle(), QString::fromUtf8(" Сонник"));
+  for (const ui::TDialogItem& item : dialogTemplate->Items) {
+    if (item.Id == -1) continue;
+    QWidget* widget = window.ControlWidget(item.Id);
+    ASSERT_NE(widget, nullptr) << item.Id;
+    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
+  }
+  auto* label = window.findChild<QLabel*>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text(), QString::fromUtf8("Что приснилось:"));
+  EXPECT_TRUE(label->alignment() & Qt::AlignHCenter);
+  EXPECT_EQ(ButtonWithId(&window, ui::IDOK)->text(), "Ok");
+  EXPECT_EQ(ButtonWithId(&window, ui::IDCANCEL)->text(), QString::fromUtf8("Отмена"));
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(window.windowFlags() & Qt::WindowMinimizeButtonHint);
+}
+
+TEST(QtDialog, AboutUsesItsOwnSmallerFontAndHelpTheSystemFont) {
+  ui::TDialog about(nullptr, 100);
+  ui::qt::TQtDialog aboutWindow(about, *ui::FindDialogTemplate(100), nullptr);
+  EXPECT_EQ(aboutWindow.font().pointSize(), 8);
+  EXPECT_EQ(aboutWindow.size(),
+            ui::qt::DialogUnitsToPixels(0, 0, 142, 92, ui::qt::BaseUnitsOf(aboutWindow.font())).size());
+  EXPECT_EQ(aboutWindow.windowTitle(), QString::fromUtf8("  О программе"));
+  QStringList lines;
+  for (auto* label : aboutWindow.findChildren<QLabel*>()) lines << label->text();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_EQ(lines[0], QString::fromUtf8("Веданор for Windows."));
+
+  ui::TDialog help(nullptr, 200);
+  ui::qt::TQtDialog helpWindow(help, *ui::FindDialogTemplate(200), nullptr);
+  EXPECT_EQ(helpWindow.font(), QApplication::font());
+  auto* text = helpWindow.findChild<QLabel*>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_TRUE(text->wordWrap());
+  EXPECT_EQ(text->text().size(), 466);
+  EXPECT_EQ(helpWindow.windowTitle(), QString::fromUtf8(" Справка"));
+}
+
+// Keys ---------------------------------------------------------------------------
+
+struct TKeyCase {
+  const char* Name;
+  std::function<void(ui::qt::TQtDialog*)> Act;
+  int EndCode;
+  int StoredSelection;  // what the record holds afterwards
+};
+
+class QtDialogKeysTest : public testing::TestWithParam<TKeyCase> {};
+
+TEST_P(QtDialogKeysTest, EndTheDialogAsTheDialogManagerDid) {
+  ui::TStrCollection strings(3, 1);
+  for (const char* s : {"а", "б", "в"}) strings.Insert(s);
+  ui::TListBoxData record{&strings, 1};
+  TListDialog dialog(170);
+  dialog.TransferBuffer = &record;
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(170), nullptr);
+  TModalDriver driver;
+  driver.Actions.push_back([&](QWidget*) { GetParam().Act(&window); });
+  EXPECT_EQ(window.exec(), GetParam().EndCode);
+  EXPECT_EQ(record.Selection, GetParam().StoredSelection);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryWayOut, QtDialogKeysTest,
+    testing::Values(
+        // The list has the focus as the dialog opens: arrows move, Enter means OK.
+        TKeyCase{"DownThenEnterInTheList",
+                 [](ui::qt::TQtDialog* w) {
+                   ASSERT_EQ(w->focusWidget(), w->ControlWidget(101));
+                   SendKey(w->focusWidget(), Qt::Key_Down);
+                   SendKey(w->focusWidget(), Qt::Key_Return);
+                 },
+                 ui::IDOK, 2},
+        TKeyCase{"Escape", [](ui::qt::TQtDialog* w) {
+                   SendKey(w->ControlWidget(101), Qt::Key_Down);
+                   SendKey(w, Qt::Key_Escape);
+                 },
+                 ui::IDCANCEL, 1},
+        TKeyCase{"CloseBox", [](ui::qt::TQtDialog* w) { w->close(); }, ui::IDCANCEL, 1},
+        TKeyCase{"EnterOnTheFocusedCancelButton",
+                 [](ui::qt::TQtDialog* w) {
+                   ButtonWithId(w, ui::IDCANCEL)->setFocus();
+                   SendKey(ButtonWithId(w, ui::IDCANCEL), Qt::Key_Return);
+                 },
+                 ui::IDCANCEL, 1},
+        TKeyCase{"ClickOk", [](ui::qt::TQtDialog* w) { ButtonWithId(w, ui::IDOK)->click(); }, ui::IDOK, 1},
+        TKeyCase{"DoubleClickOnlySelects",
+                 [](ui::qt::TQtDialog* w) {
+                   auto* list = qobject_cast<QListWidget*>(w->ControlWidget(101));
+                   const QRect item = list->visualItemRect(list->item(0));
+                   QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+                   EXPECT_TRUE(w->isVisible());
+                   ButtonWithId(w, ui::IDOK)->click();
+                 },
+                 ui::IDOK, 0}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+class TEditDialog : public ui::TDialog {
+ public:
+  TEditDialog() : TDialog(nullptr, 150) {
+    new ui::TEdit(this, 101, 21);
+    new ui::TEdit(this, 102, 21);
+    new ui::TEdit(this, 103, 5);
+  }
+};
+
+TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
+  struct {
+    char Surname[21];
+    char FirstName[21];
+    char Year[5];
+  } record{};
+  std::strcpy(record.Surname, "Иванов"_cp1251);
+  TEditDialog dialog;
+  dialog.TransferBuffer = &record;
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(150), nullptr);
+  auto* surname = qobject_cast<QLineEdit*>(window.ControlWidget(101));
+  auto* firstName = qobject_cast<QLineEdit*>(window.ControlWidget(102));
+  auto* year = qobject_cast<QLineEdit*>(window.ControlWidget(103));
+  ASSERT_TRUE(surname && firstName && year);
+  EXPECT_EQ(surname->text(), QString::fromUtf8("Иванов"));
+  // The first edit has the focus as the dialog opens.
+  EXPECT_EQ(window.focusWidget(), surname);
+
+  firstName->insert(QString::fromUtf8("Я😀中e\u0301ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"));
+  year->insert(QStringLiteral("197512"));
+  EXPECT_EQ(firstName->text(), QString::fromUtf8("ЯeЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"));
+  EXPECT_EQ(year->text(), QStringLiteral("1975"));
+
+  TModalDriver driver;
+  driver.Actions.push_back([&](QWidget*) { SendKey(year, Qt::Key_Return); });
+  EXPECT_EQ(window.exec(), ui::IDOK);
+  EXPECT_EQ(ui::Win1251ToUtf8(record.FirstName), "ЯeЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ");
+  EXPECT_STREQ(record.Year, "1975");
+}
+
+// Message boxes -------------------------------------------------------------------
+
+TEST(QtMessageBox, ShowsTheStyleIconAndRussianButtons) {
+  struct TCase {
+    unsigned Style;
+    QMessageBox::Icon Icon;
+    QStringList Buttons;
+  };
+  const std::vector<TCase> cases = {
+      {ui::MB_OK | ui::MB_ICONINFORMATION, QMessageBox::Information, {"OK"}},
+      {ui::MB_OK | ui::MB_ICONEXCLAMATION, QMessageBox::Warning, {"OK"}},
+      {ui::MB_OK | ui::MB_ICONHAND, QMessageBox::Critical, {"OK"}},
+      {ui::MB_YESNO | ui::MB_ICONQUESTION, QMessageBox::Question, {QString::fromUtf8("Да"), QString::fromUtf8("Нет")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Style);
+    std::unique_ptr<QMessageBox> box(ui::qt::MakeMessageBox(nullptr, "первая\r\nвторая"_cp1251, " Выход"_cp1251, c.Style));
+    EXPECT_EQ(box->windowTitle(), QString::fromUtf8(" Выход"));
+    EXPECT_EQ(box->text(), QString::fromUtf8("первая\nвторая"));
+    EXPECT_EQ(box->icon(), c.Icon);
+    QStringList labels;
+    for (auto* button : box->buttons()) labels << button->text();
+    labels.sort();
+    QStringList expected = c.Buttons;
+    expected.sort();
+    EXPECT_EQ(labels, expected);
+  }
+}
+
+TEST(QtMessageBox, AnswersWithThePlatformIdsAndEscapeIsNotYes) {
+  ui::qt::TQtScreen screen;
+  TModalDriver driver;
+  auto press = [](const char* label) {
+    return [label](QWidget* modal) {
+      for (auto* button : modal->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(label)) button->click();
+    };
+  };
+  driver.Actions = {press("Нет"), press("Да"), [](QWidget* m) { SendKey(m, Qt::Key_Escape); },
+                    [](QWidget* m) { SendKey(m, Qt::Key_Escape); }, press("OK")};
+  EXPECT_EQ(screen.ShowMessageBox(nullptr, "?", " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION), ui::IDNO);
+  EXPECT_EQ(screen.ShowMessageBox(nullptr, "?", " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION), ui::IDYES);
+  EXPECT_EQ(screen.ShowMessageBox(nullptr, "?", " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION), ui::IDNO);
+  EXPECT_EQ(screen.ShowMessageBox(nullptr, "!", " Сонник"_cp1251, ui::MB_OK | ui::MB_ICONINFORMATION), ui::IDOK);
+  EXPECT_EQ(screen.ShowMessageBox(nullptr, "!", " Сонник"_cp1251, ui::MB_OK | ui::MB_ICONINFORMATION), ui::IDOK);
+  EXPECT_EQ(driver.Shown, 5);
+}
+
+TEST(QtScreen, ADialogWithoutATemplateIsAFailureNotACrash) {
+  ui::qt::TQtScreen screen;
+  ui::TDialog dialog(nullptr, 4242);
+  EXPECT_EQ(screen.RunDialog(dialog), ui::em_InvalidWindow);
+}
+
+// The main window -------------------------------------------------------------------
+
+class QtMainWindowTest : public testing::Test {
+ protected:
+  QtMainWindowTest() {
+    ui::SetScreen(&screen);
+    app.Init("MouseMsg");
+    main = screen.MainWidget();
+  }
+  ~QtMainWindowTest() override {
+    app.Done();
+    ui::SetScreen(nullptr);
+  }
+  ui::qt::TQtScreen screen;
+  app::TOracleApp app;
+  ui::qt::TQtMainWindow* main = nullptr;
+};
+
+TEST_F(QtMainWindowTest, OpensWithItsOuterFrameTitleAndMenu) {
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->frameGeometry(), QRect(175, 180, 450, 250));
+  EXPECT_EQ(main->windowTitle(), QString::fromUtf8(" Веданор for Windows"));
+  EXPECT_TRUE(main->windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_FALSE(main->windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(main->windowIcon().isNull());
+  QStringList entries;
+  for (QAction* popup : main->menuBar()->actions()) {
+    entries << popup->text();
+    for (QAction* item : popup->menu()->actions()) entries << (item->isSeparator() ? "-" : "  " + item->text());
+  }
+  EXPECT_EQ(entries, QString::fromUtf8("&Выбор|  &Гексаграммы|  &Кабалистика|  &Сонник|-|  &Выход|"
+                                       "&Помощь|  &Справка|-|  &О программе")
+                         .split('|'));
+}
+
+TEST_F(QtMainWindowTest, TheCloseBoxAsksAndOnlyYesEndsTheLoop) {
+  TModalDriver driver;
+  QStringList asked;
+  auto answer = [&](const char* label) {
+    return [&asked, label](QWidget* modal) {
+      asked << modal->windowTitle() + ":" + qobject_cast<QMessageBox*>(modal)->text();
+      for (auto* button : modal->findChildren<QPushButton*>())
+        if (button->text() == QString::fromUtf8(label)) button->click();
+    };
+  };
+  driver.Actions = {answer("Нет"), answer("Да")};
+  main->close();
+  EXPECT_TRUE(main->isVisible());
+  QTimer::singleShot(0, main, [this] { main->close(); });
+  EXPECT_EQ(screen.RunMessageLoop(), 0);
+  EXPECT_FALSE(main->isVisible());
+  EXPECT_EQ(asked, QStringList(2, QString::fromUtf8(" Выход:Выйти из программы?")));
+}
+
+TEST_F(QtMainWindowTest, PaintsTheBannerAndIconsAtTheirPlacesEveryTime) {
+  QWidget* client = main->ClientArea();
+  const QImage first = client->grab().toImage();
+  const QColor banner(150, 155, 0);
+  // Some pixel of the word is the banner colour, and none outside its cells.
+  int bannerPixels = 0;
+  for (int y = 45; y < 45 + 60 && y < first.height(); ++y)
+    for (int x = 130; x < 420 && x < first.width(); ++x) bannerPixels += first.pixelColor(x, y) == banner;
+  EXPECT_GT(bannerPixels, 200);
+  for (int x = 0; x < first.width(); ++x) EXPECT_NE(first.pixelColor(x, 40), banner);
+
+  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(100)).toImage();
+  for (const QPoint at : {QPoint(3, 3), QPoint(407, 3)})
+    for (const QPoint p : {QPoint(0, 0), QPoint(16, 16), QPoint(31, 31), QPoint(5, 20)})
+      EXPECT_EQ(first.pixelColor(at + p), icon.pixelColor(p)) << at.x() << " " << p.x() << "," << p.y();
+
+  ui::InvalidateRect(app.MainWindow.get(), nullptr, true);
+  QApplication::processEvents();
+  EXPECT_EQ(client->grab().toImage(), first);
+}
+
+TEST_F(QtMainWindowTest, ANarrowWindowCutsTheRightIconOff) {
+  main->resize(300, main->height());
+  const QImage image = main->ClientArea()->grab().toImage();
+  EXPECT_LT(image.width(), 407);
+  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(100)).toImage();
+  EXPECT_EQ(image.pixelColor(3 + 16, 3 + 16), icon.pixelColor(16, 16));
+}
+
+// The session's end -------------------------------------------------------------------
+
+class TStandInRequest : public ui::qt::TSessionRequest {
+ public:
+  explicit TStandInRequest(bool allows) : Allows(allows) {}
+  bool AllowsInteraction() override { return Allows; }
+  void Cancel() override { Calls += "cancel "; }
+  void Release() override { Calls += "release "; }
+  bool Allows;
+  std::string Calls;
+};
+
+class TAnsweringApp : public ui::TApplication {
+ public:
+  explicit TAnsweringApp(bool answer) : Answer(answer) {}
+  struct TWindowWithAnswer : ui::TWindow {
+    TWindowWithAnswer(bool* answer, int* asked) : TWindow(nullptr, ""), Answer(answer), Asked(asked) {}
+    bool CanClose() override {
+      ++*Asked;
+      return *Answer;
+    }
+    bool* Answer;
+    int* Asked;
+  };
+  void InitMainWindow() override { MainWindow = std::make_unique<TWindowWithAnswer>(&Answer, &Asked); }
+  bool Answer;
+  int Asked = 0;
+};
+
+TEST(SessionEnd, TheCloseQuestionDecidesWhenTheSessionLetsItAsk) {
+  struct TCase {
+    bool Allows;
+    bool Answer;
+    bool Granted;
+    std::string Calls;
+    int Asked;
+  };
+  for (const TCase& c : std::vector<TCase>{{true, false, false, "cancel ", 1},
+                                           {true, true, true, "release ", 1},
+                                           {false, false, true, "", 0}}) {
+    TAnsweringApp app(c.Answer);
+    app.InitMainWindow();
+    TStandInRequest request(c.Allows);
+    EXPECT_EQ(ui::qt::AnswerSessionEnd(request, app), c.Granted);
+    EXPECT_EQ(request.Calls, c.Calls);
+    EXPECT_EQ(app.Asked, c.Asked);
+  }
+}
+
+// Text at the edge ------------------------------------------------------------------
+
+TEST(QtText, ConvertsAtTheEdgeOnly) {
+  EXPECT_EQ(ui::qt::ToQString("Да\r\nНет"_cp1251), QString::fromUtf8("Да\nНет"));
+  EXPECT_EQ(ui::qt::FromQString(QString::fromUtf8("Ёлка")).value_or(""), std::string("Ёлка"_cp1251));
+  EXPECT_FALSE(ui::qt::FromQString(QString::fromUtf8("😀")).has_value());
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4), QString::fromUtf8("Abвг"));
+}
+
+}  // namespace
