@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -452,6 +453,51 @@ TEST(QtText, ConvertsAtTheEdgeOnly) {
   EXPECT_EQ(ui::qt::FromQString(QString::fromUtf8("Ёлка")).value_or(""), std::string("Ёлка"_cp1251));
   EXPECT_FALSE(ui::qt::FromQString(QString::fromUtf8("😀")).has_value());
   EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4), QString::fromUtf8("Abвг"));
+}
+
+}  // namespace
+
+namespace {
+
+// Habits of the platform ------------------------------------------------------------
+
+TEST(QtMessageBox, CtrlCCopiesTheWholeBoxAsThePlatformDid) {
+  std::unique_ptr<QMessageBox> box(
+      ui::qt::MakeMessageBox(nullptr, "Выйти из программы?"_cp1251, " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION));
+  box->show();
+  QApplication::clipboard()->clear();
+  QTest::keyClick(box->buttons().first(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), QString::fromUtf8("---------------------------\n"
+                                                                 " Выход\n"
+                                                                 "---------------------------\n"
+                                                                 "Выйти из программы?\n"
+                                                                 "---------------------------\n"
+                                                                 "Да   Нет   \n"
+                                                                 "---------------------------\n"));
+}
+
+TEST(QtDialog, TypingALetterInTheListJumpsToTheFirstKeywordWithIt) {
+  ui::TStrCollection strings(4, 1);
+  for (const char* s : {"Арбузы"_cp1251, "Ягоды, горох, бобы, орехи"_cp1251, "Яйца"_cp1251, "Шуба"_cp1251})
+    strings.Insert(s);
+  ui::TListBoxData record{&strings, 0};
+  TListDialog dialog(170);
+  dialog.TransferBuffer = &record;
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(170), nullptr);
+  auto* list = qobject_cast<QListWidget*>(window.ControlWidget(101));
+  QKeyEvent press(QEvent::KeyPress, 0x042F, Qt::NoModifier, QString::fromUtf8("Я"));
+  QApplication::sendEvent(list, &press);
+  EXPECT_EQ(list->currentRow(), 2);  // after Арбузы and Шуба
+  EXPECT_EQ(list->currentItem()->text(), QString::fromUtf8("Ягоды, горох, бобы, орехи"));
+}
+
+TEST(QtIcons, LargerSizesAreWholePixelCopies) {
+  const QIcon icon = ui::qt::IconFromResource(100);
+  const QImage small = icon.pixmap(QSize(32, 32)).toImage();
+  const QImage large = icon.pixmap(QSize(64, 64)).toImage();
+  ASSERT_EQ(large.size(), QSize(64, 64));
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) ASSERT_EQ(large.pixel(x, y), small.pixel(x / 2, y / 2)) << x << "," << y;
 }
 
 }  // namespace

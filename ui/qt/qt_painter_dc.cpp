@@ -59,7 +59,14 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
 QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm); }
 
 QIcon IconFromResource(int iconId) {
-  if (const TIconResource* icon = FindIcon(iconId)) return QIcon(PixmapFromResource(*icon));
+  if (const TIconResource* icon = FindIcon(iconId)) {
+    // Larger sizes by whole pixels, so the drawing stays sharp on big and
+    // high-density screens instead of being smoothed into a blur.
+    const QPixmap pixmap = PixmapFromResource(*icon);
+    QIcon qicon(pixmap);
+    for (const int factor : {2, 4, 8}) qicon.addPixmap(pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    return qicon;
+  }
   return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
 }
 

@@ -1,6 +1,9 @@
 #include "ui/qt/qt_screen.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
@@ -39,7 +42,44 @@ QMessageBox::Icon IconFor(unsigned style) {
   }
 }
 
+// Ctrl+C copies the whole box, as the platform did: caption, text and
+// buttons between dashed lines. A selection made with the mouse is copied
+// as it is.
+class TBoxCopier : public QObject {
+ public:
+  explicit TBoxCopier(QMessageBox* box) : QObject(box), Box(box) {}
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (!key->matches(QKeySequence::Copy)) return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+      event->accept();
+      return true;
+    }
+    for (auto* label : Box->findChildren<QLabel*>())
+      if (label->hasSelectedText()) {
+        QGuiApplication::clipboard()->setText(label->selectedText());
+        return true;
+      }
+    QGuiApplication::clipboard()->setText(BoxAsText(*Box));
+    return true;
+  }
+
+ private:
+  QMessageBox* Box;
+};
+
 }  // namespace
+
+QString BoxAsText(const QMessageBox& box) {
+  const QString dashes(27, u'-');
+  QString buttons;
+  for (QAbstractButton* button : box.buttons()) buttons += button->text() + QStringLiteral("   ");
+  return dashes + u'\n' + box.windowTitle() + u'\n' + dashes + u'\n' + box.text() + u'\n' + dashes + u'\n' +
+         buttons + u'\n' + dashes + u'\n';
+}
 
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
   auto* box = new QMessageBox(owner);
@@ -48,6 +88,7 @@ QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* captio
   box->setText(ToQString(text != nullptr ? text : ""));
   box->setIcon(IconFor(style));
   box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  box->installEventFilter(new TBoxCopier(box));
   auto addButton = [box](const char* label, QMessageBox::ButtonRole role, int answer) {
     QPushButton* button = box->addButton(ToQString(label), role);
     button->setProperty("answer", answer);

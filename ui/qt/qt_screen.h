@@ -2,6 +2,7 @@
 // The screen made real with Qt Widgets.
 
 #include <QPointer>
+#include <QString>
 
 #include "ui/qt/qt_main_window.h"
 #include "ui/screen.h"
@@ -38,5 +39,7 @@ class TQtScreen : public TScreen {
 // Russian button labels; not yet shown. The answer of a button is its
 // property "answer" (IDOK, IDYES, IDNO).
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+// The box as plain text, the way the platform copied it to the clipboard.
+QString BoxAsText(const QMessageBox& box);
 
 }  // namespace ui::qt
