@@ -31,6 +31,8 @@ TQtPlatform::TQtPlatform(const char* programName) : Argv{const_cast<char*>(progr
   StartupMessages = &held;
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
   App = std::make_unique<QApplication>(Argc, Argv);
+  // Lets the desktop match the window to its installed entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ru.vedanor.Vedanor"));
   qInstallMessageHandler(previous);
   StartupMessages = nullptr;
   for (const QString& message : held) std::fprintf(stderr, "%s\n", qPrintable(message));
