@@ -1,0 +1,378 @@
+#!/usr/bin/python3
+"""Runs the real Веданор on a private X server and goes through every command
+from the keyboard, as a person would, reading each box through AT-SPI.
+
+    /usr/bin/python3 vedanor_e2e.py PROGRAM OUTPUT_DIR
+
+Run it with Debian's python3: pyatspi comes from python3-pyatspi. It starts
+Xvfb, then itself again inside a private D-Bus session (which brings up the
+AT-SPI bus), where it starts openbox and the program. OUTPUT_DIR receives a
+numbered screenshot of every step, the transcript e2e.log and the logs of
+the program and of the helpers.
+"""
+
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import traceback
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+SOURCE_ROOT = HERE.parent.parent
+sys.path.insert(0, str(HERE))
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+
+import cpp_texts  # noqa: E402
+import session  # noqa: E402
+from screen import Failure, Screen, keysym  # noqa: E402
+
+TOTAL_SECONDS = 240  # the whole run; CTest's limit is above it
+INSIDE_SECONDS = 200  # the scenario, so that it still fails with a screenshot of its own
+
+MAIN_CAPTION = " Веданор for Windows"
+CHOICE_MENU = ["Гексаграммы", "Кабалистика", "Сонник", "", "Выход"]
+HELP_MENU = ["Справка", "", "О программе"]
+OK = ("OK",)
+
+INTRODUCTION = (
+    '  "Сеанс" начинается с того, что Вы мысленно формулируете\n'
+    "вопрос, на который ждёте ответа. Компьютер 6 раз имити-\n"
+    "рует подбрасывание монет. Вам нужно лишь нажать клавишу,\n"
+    "чтобы остановить генерацию случайных результатов. По полу-\n"
+    "ченным данным компьютер строит гексаграммы и определяет\n"
+    "ответ. \n"
+    ' В течении одного "сеанса" не задавайте один и тот же вопрос,\n'
+    "даже если ответом Вы не удовлетворены или он кажется Вам\n"
+    "слишком мрачным.")
+PROMPT = 'Мысленно сформулируйте вопрос и нажмите "Ok".'
+WARNING = (
+    "  Если Вам выпала гексаграмма под номером 3, 29, 39\n"
+    "или 47, ни в коем случае не расстраивайтесь, а примите\n"
+    "во внимание содержащиеся в тексте рекомендации.")
+UNLUCKY = (3, 29, 39, 47)
+SOLID, BROKEN = "_____", "__  __"
+ROW_LABELS = {1: "      Верхняя гексаграмма", 4: "      Нижняя гексаграмма"}  # by row, top row 0
+
+HINT = "Введите фамилию, имя, год рождения."
+MEANINGS = ("Похвала.", "Неверие, безбожие.", "Проступок, несчастье.")
+FATEFUL_YEARS = '"Судьбоносные" годы:\n 1978,1985,1990,1991,1993,1997,2005,2012,2017,2018,2020,2024.'
+
+ABOUT_LINES = ["Веданор for Windows.", "Версия 1.0, 2026 год", "Сделано командой «Веданор»"]
+HELP_TEXT = (
+    " Эта программа предлагает наиболее распространённые виды гаданий. Гадание на гексаграммах "
+    'было распространено в Древнем Китае ("Книга Перемен"). Каждой комбинации гексаграмм '
+    "соответствует своё толкование. Кабалистика - древний способ гаданий о судьбе человека, "
+    "основанный на предположении, что все буквы имени человека сопо-      ставлены цифрам, а цифры - "
+    "вечны и непреложны. Сонник поможет найти тайный смысл своих снов, сопоставить их с реальным "
+    "миром. Удачи Вам!")
+
+
+def check(what, actual, expected):
+    if actual == expected:
+        return
+    message = f"{what}:\n  expected {expected!r}\n  actual   {actual!r}"
+    if isinstance(actual, str) and isinstance(expected, str):
+        at = next((i for i, (a, e) in enumerate(zip(actual, expected)) if a != e), min(len(actual), len(expected)))
+        message += f"\n  first difference at character {at}"
+    raise Failure(message)
+
+
+class Transcript:
+    def __init__(self, path):
+        self.file = open(path, "w", encoding="utf-8")
+
+    def __call__(self, line):
+        print(line, flush=True)
+        self.file.write(line + "\n")
+        self.file.flush()
+
+
+class Person:
+    """Goes through the menus and boxes from the keyboard, checking what each shows."""
+
+    def __init__(self, screen, log):
+        self.screen = screen
+        self.log = log
+
+    def press(self, key):
+        self.screen.key(key)
+
+    def choose(self, menu, menu_key, items, item_key, shot):
+        self.press(f"alt+{menu_key}")
+        check(f"the items of the menu {menu!r}", self.screen.menu_open(menu), items)
+        self.screen.shot(shot)
+        self.press(item_key)
+
+    def window(self, what, shot, role, caption, focused=True):
+        window = self.screen.new_window(what, focused)
+        self.log(f"{what}: {window.describe()}")
+        self.screen.shot(shot)
+        check(f"{what}: role", window.role, role)
+        check(f"{what}: caption", window.caption, caption)
+        return window
+
+    def box(self, what, shot, caption, text=None, buttons=OK):
+        """Waits for a message box and checks it; text None leaves the text to the caller."""
+        box = self.window(what, shot, "alert", caption)
+        check(f"{what}: number of texts", len(box.labels), 1)
+        if text is not None:
+            check(f"{what}: text", box.labels[0], text)
+        check(f"{what}: buttons", box.buttons, list(buttons))
+        check(f"{what}: focus", box.focus, ("push button", 0, buttons[0]))
+        return box
+
+    def type_into(self, dialog, edit, text):
+        """Types one character a call and waits for each to arrive."""
+        check(f"{dialog.caption!r}: focus before typing {text!r}", dialog.focus, ("text", edit, ""))
+        for n in range(1, len(text) + 1):
+            def arrived(window, typed=text[:n]):
+                if window.edits[edit] != typed:
+                    check(f"edit {edit} while typing", window.edits[edit], typed[:-1])  # not there yet
+                    return False
+                return True
+
+            self.press(keysym(text[n - 1]))
+            self.screen.wait_for(dialog, f"edit {edit} to read {text[:n]!r}", arrived)
+
+    def tab_to(self, window, focus):
+        self.press("Tab")
+        return self.screen.wait_for(window, f"the focus to move to {focus!r}", lambda w: w.focus == focus)
+
+    def back_to_main(self, shot):
+        main = self.screen.idle()
+        check("main window caption", main.caption, MAIN_CAPTION)
+        self.screen.shot(shot)
+
+
+def drawn_hexagram(picture, numbers):
+    """The hexagram the picture box draws, by the program's table of numbers."""
+    rows = picture.split("\n")
+    check("casting picture: number of rows", len(rows), 6)
+    lines = {}  # line 1 is the bottom row, 1 solid and 2 broken
+    for row_index, row in enumerate(rows):
+        label = ROW_LABELS.get(row_index, "")
+        line = row[:len(row) - len(label)]
+        if not row.endswith(label) or line not in (SOLID, BROKEN):
+            raise Failure(f"casting picture: row {row_index + 1} is {row!r}, "
+                          f"expected {SOLID!r} or {BROKEN!r}" + (f" followed by {label!r}" if label else ""))
+        lines[6 - row_index] = 1 if line == SOLID else 2
+
+    def trigram(bottom, middle, top):  # 1..8, the bottom line weighing most
+        return 1 + 4 * (lines[bottom] - 1) + 2 * (lines[middle] - 1) + (lines[top] - 1)
+
+    return numbers[trigram(4, 5, 6) - 1][trigram(1, 2, 3) - 1]
+
+
+def casting(person, readings, numbers):
+    person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ghe", "casting-menu")
+    person.box("casting introduction", "casting-introduction", " Гексаграммы", INTRODUCTION)
+    person.press("Return")
+    person.box("casting prompt", "casting-prompt", " Внимание!", PROMPT)
+    person.press("Return")
+    for throw in range(1, 7):
+        dialog = person.window(f"casting dialog {throw}", f"casting-throw-{throw}", "dialog", " Гексаграммы")
+        check("casting dialog: texts", dialog.labels, ["Нажмите клавишу Enter."])
+        check("casting dialog: buttons", dialog.buttons, ["Enter"])
+        check("casting dialog: focus", dialog.focus, ("push button", 0, "Enter"))
+        person.press("Return")
+
+    number = drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы").labels[0], numbers)
+    person.log(f"the picture shows hexagram {number}")
+    person.press("Return")
+
+    reading = person.box("casting reading", "casting-reading", " Гексаграммы").labels[0]
+    shown = next((n for n, text in readings.items() if text == reading), None)
+    if shown is None:
+        # Compare with the reading it starts like, so the difference is easy to find.
+        by_first_line = {text.split("\n")[0]: n for n, text in readings.items()}
+        like = by_first_line.get(reading.split("\n")[0], number)
+        check(f"casting reading (compared with reading {like})", reading, readings[like])
+    check(f"casting reading: the hexagram it belongs to (the picture shows {number})", shown, number)
+    person.press("Return")
+
+    if number in UNLUCKY:
+        person.box("casting warning", "casting-warning", " Внимание!", WARNING)
+        person.press("Return")
+    person.back_to_main("casting-done")
+
+
+def numerology(person):
+    person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ka", "numerology-menu")
+    person.box("numerology hint", "numerology-hint", " Подсказка", HINT)
+    person.press("Return")
+    dialog = person.window("numerology dialog", "numerology-dialog", "dialog", " Кабалистика")
+    check("numerology dialog: texts", dialog.labels, ["Ф:", "И:", "Год:"])
+    check("numerology dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
+    check("numerology dialog: edits", dialog.edits, ["", "", ""])
+    person.type_into(dialog, 0, "Иванов")
+    dialog = person.tab_to(dialog, ("text", 1, ""))
+    person.type_into(dialog, 1, "Иван")
+    dialog = person.tab_to(dialog, ("text", 2, ""))
+    person.type_into(dialog, 2, "1970")
+    person.screen.shot("numerology-filled")
+    person.press("Return")
+    for n, meaning in enumerate(MEANINGS, 1):
+        person.box(f"numerology meaning {n}", f"numerology-meaning-{n}", " Кабалистика", meaning)
+        person.press("Return")
+    person.box("numerology fateful years", "numerology-years", " Кабалистика", FATEFUL_YEARS)
+    person.press("Return")
+    person.back_to_main("numerology-done")
+
+
+def dream_book(person):
+    person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_es", "dreams-menu")
+    dialog = person.window("dream dialog", "dreams-dialog", "dialog", " Сонник")
+    check("dream dialog: texts", dialog.labels, ["Что приснилось:"])
+    check("dream dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
+    check("dream dialog: the keyword selected at first", dialog.selected, ["Арбузы"])
+    for row in (1, 2):
+        person.press("Down")
+        dialog = person.screen.wait_for(dialog, f"list row {row} to be selected",
+                                        lambda w, row=row: w.selected == [w.items[row]])
+    check("dream dialog: the keyword two rows down", dialog.selected, ["Болото"])
+    person.screen.shot("dreams-selected")
+    person.press("Return")
+    person.box("dream reading", "dreams-reading", " Сонник", "Болото - плакать будешь.")
+    person.press("Return")
+    person.back_to_main("dreams-done")
+
+
+def about_and_help(person):
+    person.choose("Помощь", "Cyrillic_pe", HELP_MENU, "Cyrillic_o", "about-menu")
+    about = person.window("About", "about", "dialog", "  О программе")
+    check("About: texts", about.labels, ABOUT_LINES)
+    check("About: buttons", about.buttons, ["Ok"])
+    check("About: focus", about.focus, ("push button", 0, "Ok"))
+    person.press("Return")
+    person.back_to_main("about-done")
+
+    person.choose("Помощь", "Cyrillic_pe", HELP_MENU, "Cyrillic_es", "help-menu")
+    help_window = person.window("Help", "help", "dialog", " Справка", focused=False)  # nothing in it takes focus
+    check("Help: texts", help_window.labels, [HELP_TEXT])
+    check("Help: buttons", help_window.buttons, [])
+    person.press("Escape")
+    person.back_to_main("help-done")
+
+
+def exit_twice(person, program, deadline):
+    person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ve", "exit-menu")
+    question = person.box("exit question", "exit-question", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.tab_to(question, ("push button", 1, "Нет"))
+    person.screen.shot("exit-no")
+    person.press("Return")
+    person.back_to_main("exit-declined")
+    check("the program's exit code after No (None: still running)", program.poll(), None)
+
+    person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ve", "exit-menu-again")
+    person.box("exit question again", "exit-question-again", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.press("Return")
+    try:
+        code = program.wait(deadline.left(15))
+    except subprocess.TimeoutExpired:
+        code = None
+    check("the program's exit code after Yes (None: still running)", code, 0)
+    person.screen.shot("exited")
+
+
+def inside(program_path, out_dir, seconds):
+    """The scenario, run inside the private D-Bus session."""
+    os.dup2(1, 2)  # tracebacks to the test's output; D-Bus' chatter stays in its log
+    deadline = session.Deadline(seconds)
+    log = Transcript(out_dir / "e2e.log")
+    readings = cpp_texts.hexagram_readings(SOURCE_ROOT)
+    numbers = cpp_texts.hexagram_numbers(SOURCE_ROOT)
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
+    wm = program = screen = None
+    with open(out_dir / "openbox.log", "wb") as wm_log, open(out_dir / "vedanor.log", "wb") as program_log:
+        try:
+            wm = session.start_openbox(deadline, os.environ["XDG_RUNTIME_DIR"], wm_log)
+            program = subprocess.Popen([program_path], env=env, stdin=subprocess.DEVNULL,
+                                       stdout=program_log, stderr=subprocess.STDOUT)
+            screen = Screen(program, out_dir, deadline, log)
+            person = Person(screen, log)
+            person.back_to_main("started")
+            casting(person, readings, numbers)
+            numerology(person)
+            dream_book(person)
+            about_and_help(person)
+            exit_twice(person, program, deadline)
+            log("PASSED")
+            return 0
+        except Exception as error:  # a failed check, or anything else that stopped the run
+            log(f"FAILED: {error if isinstance(error, Failure) else traceback.format_exc()}")
+            if screen is not None and program.poll() is None:
+                log(f"screenshot: {screen.shot('failure').name}")
+            return 1
+        finally:
+            for process in (program, wm):
+                if process is not None and process.poll() is None:
+                    process.terminate()
+                    try:
+                        process.wait(5)
+                    except subprocess.TimeoutExpired:
+                        process.kill()
+                        process.wait(5)
+
+
+def outside(program_path, out_dir):
+    """Starts the X server and the D-Bus session, runs the scenario in it, and cleans up."""
+    deadline = session.Deadline(TOTAL_SECONDS)
+    out_dir.mkdir(parents=True, exist_ok=True)
+    for old in list(out_dir.glob("*.png")) + list(out_dir.glob("*.log")):
+        old.unlink()
+    work = tempfile.mkdtemp(prefix="vedanor-e2e-")
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
+                        "QT_QPA_PLATFORM", "SESSION_MANAGER")}
+    # A home and runtime folder of its own: the AT-SPI bus socket and any settings land there.
+    env.update(HOME=work, XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=f"{work}/config", XDG_CACHE_HOME=f"{work}/cache")
+    xvfb = inner = None
+    code = 1
+    with open(out_dir / "xvfb.log", "wb") as xvfb_log, open(out_dir / "dbus.log", "wb") as dbus_log:
+        try:
+            xvfb, display = session.start_xvfb(deadline, xvfb_log)
+            env["DISPLAY"] = display
+            print(f"Xvfb on {display}; screenshots and logs in {out_dir}", flush=True)
+            # The Russian layout holds every key the test presses, so xdotool never
+            # remaps a keycode for a letter, which loses one now and then.
+            subprocess.run(["setxkbmap", "-layout", "ru"], env=env, check=True, timeout=deadline.left(20))
+            inner = session.start_group(
+                ["dbus-run-session", "--", sys.executable, str(Path(__file__).resolve()), "--inside",
+                 program_path, str(out_dir), str(INSIDE_SECONDS)],
+                env=env, stdin=subprocess.DEVNULL, stderr=dbus_log)
+            try:
+                code = inner.wait(deadline.left())
+            except subprocess.TimeoutExpired:
+                print(f"FAILED: no result within {TOTAL_SECONDS} s", flush=True)
+        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+            print(f"FAILED: {error}", flush=True)
+        finally:
+            # The session's group holds everything started inside it, the AT-SPI daemons too.
+            if inner is not None:
+                session.end_group(inner.pid, "the D-Bus session", print)
+            if xvfb is not None:
+                session.end_group(xvfb.pid, "Xvfb", print)
+                xvfb.poll()  # reaped, if gone
+            shutil.rmtree(work, ignore_errors=True)
+    return code
+
+
+def main(argv):
+    def stop(*_):  # CTest's timeout or a kill: still clean up
+        print(f"FAILED: stopped by SIGTERM (pid {os.getpid()})", flush=True)
+        sys.exit(1)
+
+    signal.signal(signal.SIGTERM, stop)
+    if len(argv) == 5 and argv[1] == "--inside":
+        return inside(argv[2], Path(argv[3]), float(argv[4]))
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return outside(argv[1], Path(argv[2]).resolve())
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
