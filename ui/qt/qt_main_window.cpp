@@ -10,6 +10,9 @@
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
+#ifdef VEDANOR_STARTUP_PROBE
+#include "bench/startup_probe.h"
+#endif
 
 namespace ui::qt {
 
@@ -36,6 +39,9 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   TQtPainterDC dc(painter, ClassBackground());
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
+#ifdef VEDANOR_STARTUP_PROBE
+  bench::ReportFirstPaint();  // the benchmark build's figures, then the end
+#endif
 }
 
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)

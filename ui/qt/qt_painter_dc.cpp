@@ -60,11 +60,12 @@ QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm)
 
 QIcon IconFromResource(int iconId) {
   if (const TIconResource* icon = FindIcon(iconId)) {
-    // Larger sizes by whole pixels, so the drawing stays sharp on big and
-    // high-density screens instead of being smoothed into a blur.
+    // A double size by whole pixels, so the drawing stays sharp on
+    // high-density screens instead of being smoothed into a blur. Larger
+    // ones cost start-up time and the installed theme icons serve them.
     const QPixmap pixmap = PixmapFromResource(*icon);
     QIcon qicon(pixmap);
-    for (const int factor : {2, 4, 8}) qicon.addPixmap(pixmap.scaled(pixmap.size() * factor, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    qicon.addPixmap(pixmap.scaled(pixmap.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation));
     return qicon;
   }
   return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
