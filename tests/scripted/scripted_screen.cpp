@@ -71,7 +71,8 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
   std::size_t edit = 0;
   for (const auto& control : dialog.Controls()) {
     if (auto* e = dynamic_cast<TEdit*>(control.get())) {
-      line += " " + Quoted(Visible(e->GetText().c_str()));
+      line += ' ';
+      line += Quoted(Visible(e->GetText().c_str()));
       if (answer.Kind == TDialogAnswer::Ok && edit < answer.Edits.size()) {
         const auto text = Utf8ToWin1251(answer.Edits[edit]);
         if (!text) throw std::logic_error("a scripted edit text has no Windows-1251 form");
