@@ -27,7 +27,7 @@ std::optional<std::string> Utf8ToWin1251(std::string_view text) {
     char32_t cp = 0;
     if (!detail::NextUtf8(text.data(), text.size(), i, cp)) return std::nullopt;
     const int byte = detail::EncodeWin1251(cp);
-    if (byte < 0 || cp == 0x98) return std::nullopt;
+    if (byte < 0) return std::nullopt;
     out += static_cast<char>(byte);
   }
   return out;

@@ -34,9 +34,11 @@ inline constexpr char16_t Win1251High[128] = {
     0x0448, 0x0449, 0x044A, 0x044B, 0x044C, 0x044D, 0x044E, 0x044F,
 };
 
-// The byte for a code point, or -1 when Windows-1251 has none.
+// The byte for a code point, or -1 when Windows-1251 has none. The
+// unassigned 0x98 is never produced: nothing the program holds uses it.
 constexpr int EncodeWin1251(char32_t codePoint) {
   if (codePoint < 0x80) return static_cast<int>(codePoint);
+  if (codePoint == 0x98) return -1;
   for (int i = 0; i < 128; ++i)
     if (Win1251High[i] == codePoint) return 0x80 + i;
   return -1;
@@ -91,7 +93,7 @@ consteval auto ConvertToWin1251() {
     char32_t cp = 0;
     if (!NextUtf8(S.Bytes, n, i, cp)) NotRepresentableInWindows1251();
     const int byte = EncodeWin1251(cp);
-    if (byte < 0 || cp == 0x98) NotRepresentableInWindows1251();
+    if (byte < 0) NotRepresentableInWindows1251();
     out[o++] = static_cast<char>(byte);
   }
   return out;

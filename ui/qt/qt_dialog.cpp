@@ -1,7 +1,6 @@
 #include "ui/qt/qt_dialog.h"
 
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QKeyEvent>

@@ -21,7 +21,7 @@ std::optional<std::string> FromQString(const QString& text) {
   std::string out;
   out.reserve(static_cast<std::size_t>(text.size()));
   for (const QChar c : text) {
-    const int byte = c.isSurrogate() || c.unicode() == 0x98 ? -1 : detail::EncodeWin1251(c.unicode());
+    const int byte = c.isSurrogate() ? -1 : detail::EncodeWin1251(c.unicode());
     if (byte < 0) return std::nullopt;
     out += static_cast<char>(byte);
   }
