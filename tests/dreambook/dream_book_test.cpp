@@ -242,8 +242,9 @@ const std::set<std::string>& LeftOut() {
     std::set<std::string> out;
     for (const char* word : {"сон", "сне", "снится", "видеть", "видишь", "видит", "себя", "и", "или", "в", "во", "с",
                              "на", "к"}) {
+      const std::string text = ui::Utf8ToWin1251(word).value();
       std::string folded;
-      for (unsigned char c : *ui::Utf8ToWin1251(word)) folded += static_cast<char>(Folded(c));
+      for (unsigned char c : text) folded += static_cast<char>(Folded(c));
       out.insert(folded);
     }
     return out;
