@@ -1,34 +1,72 @@
 #!/bin/sh
 # Checks that the unit suite catches the faults a user would see as wrong
-# answers. Each fault below is planted alone in a copy of the tree
-# (build-mutants/src), the tests are rebuilt there incrementally and the suite
-# runs without the end-to-end run (ctest -LE e2e). A fault is caught when the
-# suite fails. Prints one line a fault and exits non-zero when any was missed,
-# no longer applies to the code, or does not build.
+# answers. Each fault below is planted alone in a copy of the tree, the tests
+# are rebuilt there incrementally and the suite runs without the end-to-end
+# run (ctest -LE e2e); the fault is caught when the suite fails. Prints one
+# line a fault and exits non-zero when any was missed, no longer applies to
+# the code, or does not build. On a machine of many cores the list is shared
+# by a few workers, each with a copy and a build of its own in build-mutants/.
 #   sh tools/mutants.sh              # every fault
 #   sh tools/mutants.sh coin table   # only those whose name has one of the words
 set -eu
 cd "$(dirname "$0")/.."
 root=$PWD
 work=$root/build-mutants
-src=$work/src
-bin=$work/build
-jobs=$(nproc)
-started=$(date +%s)
+cores=$(nproc)
 
-# The copy: only files that changed are copied again, so the build stays incremental.
+if [ "${1:-}" != --worker ]; then
+  started=$(date +%s)
+  workers=$((cores / 5))
+  [ "$workers" -ge 1 ] || workers=1
+  [ "$workers" -le 4 ] || workers=4
+  mkdir -p "$work"
+  # What a copy holds: the tree as it is, committed or not.
+  if git rev-parse --git-dir >/dev/null 2>&1; then
+    git ls-files --cached --others --exclude-standard
+  else
+    find . -path ./build\* -prune -o -type f -print | sed 's|^\./||'
+  fi >"$work/files"
+  pids=""
+  w=1
+  while [ "$w" -le "$workers" ]; do
+    sh "$0" --worker "$w" "$workers" "$@" >"$work/results-$w" 2>&1 &
+    pids="$pids $!"
+    w=$((w + 1))
+  done
+  failed=0
+  for pid in $pids; do wait "$pid" || failed=1; done
+  # Each line is "index|text"; the faults come out in the order of the list.
+  cat "$work"/results-* | sort -s -n -t '|' -k 1,1 | cut -d '|' -f 2-
+  counts=$(cat "$work"/results-* | cut -d '|' -f 2 | cut -c 1-19)
+  caught=$(printf '%s\n' "$counts" | grep -c "^caught" || true)
+  missed=$(printf '%s\n' "$counts" | grep -c "^MISSED" || true)
+  broken=$(printf '%s\n' "$counts" | grep -c -e "^NO LONGER APPLIES" -e "^DOES NOT BUILD" -e "^ERROR" || true)
+  echo "mutants: $caught caught, $missed missed, $broken broken, by $workers workers in $(($(date +%s) - started)) s"
+  [ "$failed" -eq 0 ] && [ "$missed" -eq 0 ] && [ "$broken" -eq 0 ]
+  exit
+fi
+
+# A worker: tools/mutants.sh --worker W WORKERS [WORDS...] takes every
+# WORKERS-th fault of the list, from the W-th on.
+worker=$2
+workers=$3
+shift 3
+only="$*"
+jobs=$((cores / workers))
+[ "$jobs" -ge 2 ] || jobs=2
+src=$work/w$worker/src
+bin=$work/w$worker/build
+
+# The copy: only files that changed are copied again, so the build stays
+# incremental, and a fault left by an interrupted run is undone.
 mkdir -p "$src"
-if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
-  git -C "$root" ls-files --cached --others --exclude-standard
-else
-  find . -path ./build\* -prune -o -type f -print | sed 's|^\./||'
-fi | while IFS= read -r file; do
+while IFS= read -r file; do
   [ -f "$file" ] || continue
   if ! cmp -s "$file" "$src/$file"; then
     mkdir -p "$src/$(dirname "$file")"
     cp "$file" "$src/$file"
   fi
-done
+done <"$work/files"
 
 generator="Unix Makefiles"
 if command -v ninja >/dev/null 2>&1; then generator=Ninja; fi
@@ -36,26 +74,27 @@ if [ -f "$bin/CMakeCache.txt" ] && ! grep -q "CMAKE_GENERATOR:INTERNAL=$generato
   rm -rf "$bin"
 fi
 # No debug information and light optimisation: quick to link, quick to run.
-cmake -S "$src" -B "$bin" -G "$generator" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS=-O1 -DVEDANOR_WERROR=OFF \
-  >"$work/configure.log" 2>&1 || { cat "$work/configure.log"; exit 1; }
+if ! cmake -S "$src" -B "$bin" -G "$generator" -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS=-O1 -DVEDANOR_WERROR=OFF \
+  >"$bin.configure.log" 2>&1; then
+  sed 's/^/0|    /' "$bin.configure.log" | tail -n 20
+  echo "0|ERROR              worker $worker: the copy does not configure"
+  exit 1
+fi
 tests="ui_tests ui_qt_tests app_tests hexagram_tests numerology_tests dreambook_tests packaging_tests"
-build() { cmake --build "$bin" -j "$jobs" --target vedanor vedanor_icons $tests >"$work/build.log" 2>&1; }
-suite() { ctest --test-dir "$bin" -LE e2e -j "$jobs" --timeout 60 --stop-on-failure >"$work/test.log" 2>&1; }
+build() { cmake --build "$bin" -j "$jobs" --target $tests >"$bin.build.log" 2>&1; }
+suite() { ctest --test-dir "$bin" -LE e2e -j "$jobs" --timeout 60 --stop-on-failure >"$bin.test.log" 2>&1; }
 
-if ! build; then
-  tail -n 30 "$work/build.log"
-  echo "mutants: the unchanged tree does not build"
+# The program and its icons once, for the tests that run them.
+if ! cmake --build "$bin" -j "$jobs" --target vedanor vedanor_icons >"$bin.build.log" 2>&1 || ! build; then
+  tail -n 20 "$bin.build.log" | sed 's/^/0|    /'
+  echo "0|ERROR              worker $worker: the unchanged tree does not build"
   exit 1
 fi
 if ! suite; then
-  tail -n 30 "$work/test.log"
-  echo "mutants: the suite fails on the unchanged tree"
+  tail -n 20 "$bin.test.log" | sed 's/^/0|    /'
+  echo "0|ERROR              worker $worker: the suite fails on the unchanged tree"
   exit 1
 fi
-
-caught=0
-missed=0
-broken=0
 
 # Replaces the only occurrence of a text with another, in the copy.
 replace() {
@@ -63,8 +102,11 @@ replace() {
   OLD=$2 NEW=$3 perl -0pi -e 's/\Q$ENV{OLD}\E/$ENV{NEW}/' "$src/$1"
 }
 
-# mutant NAME FILE OLD NEW [OLD NEW ...]: the fault, as literal replacements in one file.
+# mutant NAME FILE OLD NEW [OLD NEW ...]: one fault, as literal replacements in one file.
+index=0
 mutant() {
+  index=$((index + 1))
+  [ $(((index - 1) % workers + 1)) -eq "$worker" ] || return 0
   name=$1
   file=$2
   shift 2
@@ -81,23 +123,18 @@ mutant() {
     shift 2
   done
   if ! $applies; then
-    echo "NO LONGER APPLIES  $name ($file)"
-    broken=$((broken + 1))
+    echo "$index|NO LONGER APPLIES  $name ($file)"
   elif ! build; then
-    echo "DOES NOT BUILD     $name ($file)"
-    grep -m 3 "error" "$work/build.log" | sed 's/^/    /'
-    broken=$((broken + 1))
+    echo "$index|DOES NOT BUILD     $name ($file)"
+    grep -m 3 "error" "$bin.build.log" | sed "s/^/$index|    /"
   elif suite; then
-    echo "MISSED             $name ($file)"
-    missed=$((missed + 1))
+    echo "$index|MISSED             $name ($file)"
   else
-    by=$(sed -n '/tests FAILED:/{n;p;q}' "$work/test.log" | sed 's/^[^-]*- \([^ ]*\).*/\1/')
-    echo "caught             $name, by ${by:-a test that did not finish}"
-    caught=$((caught + 1))
+    by=$(sed -n '/tests FAILED:/{n;p;q}' "$bin.test.log" | sed 's/^[^-]*- \([^ ]*\).*/\1/')
+    echo "$index|caught             $name, by ${by:-a test that did not finish}"
   fi
   cp "$root/$file" "$src/$file"
 }
-only="$*"
 
 # The hexagram table, the trigram codes and the lookup --------------------------
 mutant "hexagram table: 10 and 13 exchanged in row 1" hexagram/casting.cpp \
@@ -243,6 +280,3 @@ mutant "transfer: an edit of three bytes keeps its old text on OK" ui/objects.cp
     std::memset(field, 0, width);" "  } else if (width > 3) {
     std::memset(field, 0, width);"
 
-seconds=$(($(date +%s) - started))
-echo "mutants: $caught caught, $missed missed, $broken broken, in $seconds s"
-[ "$missed" -eq 0 ] && [ "$broken" -eq 0 ]
