@@ -1,7 +1,7 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the
-# suite, the same suite under AddressSanitizer and UndefinedBehaviorSanitizer,
-# and the fuzz targets for a bounded time.
+# suite, the unit suite built with clang, the same suite under AddressSanitizer
+# and UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh
@@ -10,6 +10,11 @@ jobs=$(nproc)
 cmake --preset default >/dev/null
 cmake --build --preset default -j "$jobs"
 ctest --preset default -j "$jobs"
+
+# Every file must build with clang too; the fuzz build and clang-tidy use it.
+cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DVEDANOR_WERROR=ON >/dev/null
+cmake --build build-clang -j "$jobs"
+ctest --test-dir build-clang -LE e2e -j "$jobs" --output-on-failure
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"

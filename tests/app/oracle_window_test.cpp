@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "app/oracle_app.h"
 #include "app/oracle_window.h"
@@ -48,27 +51,9 @@ TEST_F(OracleAppTest, StartUpFillsEveryTableBeforeTheWindowIsShown) {
   EXPECT_EQ(window->DreamTransfer.SelectedIndex, 0);
 }
 
-TEST_F(OracleAppTest, TheWindowHasItsFrameStyleMenuAndBannerFont) {
-  const ui::TWindowAttr& attr = window->Attr;
-  EXPECT_EQ(attr.X, 175);
-  EXPECT_EQ(attr.Y, 180);
-  EXPECT_EQ(attr.W, 450);
-  EXPECT_EQ(attr.H, 250);
-  EXPECT_EQ(attr.Style, 0x000E0000u);
-  EXPECT_EQ(attr.Style & ui::WS_MAXIMIZEBOX, 0u);
-  EXPECT_EQ(attr.ExStyle, 0u);
-  EXPECT_EQ(attr.Menu, 100);
-
-  const ui::LOGFONT& font = window->BannerFont;
-  EXPECT_EQ(font.lfHeight, 45);
-  EXPECT_EQ(font.lfWidth, 0);
-  EXPECT_EQ(font.lfWeight, 700);
-  EXPECT_EQ(font.lfItalic, 1);
-  EXPECT_EQ(font.lfUnderline, 0);
-  EXPECT_EQ(font.lfCharSet, 0);
-  EXPECT_EQ(font.lfPitchAndFamily, 16);
-  EXPECT_STREQ(font.lfFaceName, "Courier");
-
+// Position, size, style and menu show in the Qt window itself
+// (tests/ui_qt); the banner font in what Paint draws, below.
+TEST_F(OracleAppTest, TheWindowClassAddsDoubleClicksAndIcon100) {
   ui::WNDCLASS windowClass = screen.RegisteredClass;
   EXPECT_EQ(windowClass.style, 0x000Bu);
   EXPECT_EQ(windowClass.hIcon, 100);
@@ -147,14 +132,59 @@ TEST_F(OracleAppTest, TheWholeRunEndsWithCodeZeroAfterYes) {
             (std::vector<std::string>{R"(create " Веданор for Windows")", CloseQuestion, CloseQuestion, "destroy main"}));
 }
 
-TEST_F(OracleAppTest, CommandsReachTheirHandlersAndOtherIdsDoNothing) {
+// Each menu command against the box or dialog it opens with, written out
+// from the menu and the commands' own descriptions. A line ending in "..." is
+// matched up to there.
+struct TCommandCase {
+  const char* Name;
+  int Id;
+  std::vector<scripted::TDialogAnswer> Answers;  // enough to finish the command
+  std::deque<int> BoxAnswers;
+  std::vector<std::string> Opening;
+};
+
+class CommandTableTest : public OracleAppTest, public testing::WithParamInterface<TCommandCase> {};
+
+TEST_P(CommandTableTest, EachMenuCommandOpensWithItsOwnBoxOrDialog) {
+  const TCommandCase& c = GetParam();
   screen.Transcript.clear();
-  screen.DialogAnswers = {scripted::CloseBox(), scripted::Cancel()};
-  window->Command(999);
-  window->Command(104);
-  window->Command(0);
-  window->Command(12345);
-  EXPECT_EQ(screen.Transcript, (std::vector<std::string>{"dialog 100 closed -> 2", "dialog 200 -> 2"}));
+  screen.DialogAnswers.assign(c.Answers.begin(), c.Answers.end());
+  screen.BoxAnswers = c.BoxAnswers;
+  window->Command(c.Id);
+  ASSERT_GE(screen.Transcript.size(), c.Opening.size());
+  for (std::size_t i = 0; i < c.Opening.size(); ++i) {
+    const std::string& expected = c.Opening[i];
+    if (expected.ends_with("...")) {
+      const std::string start = expected.substr(0, expected.size() - 3);
+      EXPECT_EQ(screen.Transcript[i].substr(0, start.size()), start);
+    } else {
+      EXPECT_EQ(screen.Transcript[i], expected);
+    }
+  }
+  EXPECT_TRUE(screen.DialogAnswers.empty());
+  EXPECT_TRUE(screen.BoxAnswers.empty());
+  EXPECT_FALSE(screen.MainWindowDestroyed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MenuOneHundred, CommandTableTest,
+    testing::Values(
+        TCommandCase{"Hexagrams", 101, std::vector<scripted::TDialogAnswer>(6, scripted::Ok()), {},
+                     {R"(box main 0x40 " Гексаграммы" "  "Сеанс" начинается с того, что Вы мысленно формулируете\r\n...)",
+                      R"(box main 0x30 " Внимание!" "Мысленно сформулируйте вопрос и нажмите "Ok".")", "dialog 300 -> 1"}},
+        TCommandCase{"Kabbalah", 102, {scripted::Cancel()}, {},
+                     {R"(box main 0x30 " Подсказка" "Введите фамилию, имя, год рождения.")",
+                      R"(dialog 150 "" "" "" -> 2)"}},
+        TCommandCase{"DreamBook", 103, {scripted::Cancel()}, {}, {"dialog 170 list 119 selected 0 -> 2"}},
+        TCommandCase{"Help", 104, {scripted::Cancel()}, {}, {"dialog 200 -> 2"}},
+        TCommandCase{"About", 999, {scripted::CloseBox()}, {}, {"dialog 100 closed -> 2"}},
+        TCommandCase{"Exit", ui::cm_Exit, {}, {ui::IDNO}, {CloseQuestion}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(OracleAppTest, IdsWithoutAHandlerDoNothing) {
+  screen.Transcript.clear();
+  for (int id : {0, 100, 105, 998, 1000, 12345, ui::cm_Exit + 1}) window->Command(id);
+  EXPECT_TRUE(screen.Transcript.empty());
 }
 
 TEST(StartUp, AMainWindowThatCannotBeCreatedIsReportedAndEndsTheRun) {
@@ -173,8 +203,14 @@ class TRecordingDC : public ui::TDeviceContext {
   void DrawText(int x, int y, std::string_view text, const ui::LOGFONT& font, ui::COLORREF textColor,
                 ui::COLORREF backColor) override {
     Calls.push_back("text " + std::to_string(x) + "," + std::to_string(y) + " " + ui::Win1251ToUtf8(text) + " " +
-                    font.lfFaceName + " " + std::to_string(font.lfHeight) + " color " + std::to_string(textColor) +
-                    " back " + std::to_string(backColor));
+                    font.lfFaceName + " " + std::to_string(font.lfHeight) + " width " + std::to_string(font.lfWidth) +
+                    " escapement " + std::to_string(font.lfEscapement) + " orientation " +
+                    std::to_string(font.lfOrientation) + " weight " + std::to_string(font.lfWeight) + " italic " +
+                    std::to_string(font.lfItalic) + " underline " + std::to_string(font.lfUnderline) + " strike " +
+                    std::to_string(font.lfStrikeOut) + " charset " + std::to_string(font.lfCharSet) + " precision " +
+                    std::to_string(font.lfOutPrecision) + "/" + std::to_string(font.lfClipPrecision) + " quality " +
+                    std::to_string(font.lfQuality) + " family " + std::to_string(font.lfPitchAndFamily) +
+                    " color " + std::to_string(textColor) + " back " + std::to_string(backColor));
   }
   void DrawIcon(int x, int y, const ui::TIconResource& icon) override {
     Calls.push_back("icon " + std::to_string(icon.Id) + " at " + std::to_string(x) + "," + std::to_string(y));
@@ -189,7 +225,9 @@ TEST_F(OracleAppTest, PaintDrawsTheBannerAndBothIconsAndKeepsNoFont) {
     ui::PAINTSTRUCT paintInfo{&dc, true, {0, 0, 10, 10}};
     const int liveObjects = ui::LiveGdiObjects();
     window->Paint(&dc, paintInfo);
-    EXPECT_EQ(dc.Calls, (std::vector<std::string>{"text 130,45 Веданор Courier 45 color 39830 back 16777215",
+    EXPECT_EQ(dc.Calls, (std::vector<std::string>{"text 130,45 Веданор Courier 45 width 0 escapement 0 orientation 0 "
+                                                   "weight 700 italic 1 underline 0 strike 0 charset 0 precision 0/0 "
+                                                   "quality 0 family 16 color 39830 back 16777215",
                                                    "icon 100 at 3,3", "icon 100 at 407,3"}));
     EXPECT_EQ(window->BannerColor, 0x9B96u);
     EXPECT_EQ(dc.SelectedFont, before);

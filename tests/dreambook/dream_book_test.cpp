@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <deque>
@@ -207,6 +208,132 @@ int SentenceCount(const std::string& text) {
   return count;
 }
 
+// Which keyword a reading belongs to, judged by its words alone, so that the
+// check holds for any wording of a reading that names its dream. The rule,
+// kept simple enough to follow by hand when a reading is rewritten:
+// - A word is a run of letters, compared in small letters with "ё" read as "е".
+// - Words about dreaming itself (сон, сне, снится, видеть, видишь, видит,
+//   себя) and the small words и, или, в, во, с, на, к count on neither side.
+// - Two words share a stem when they are equal, or agree in their first three
+//   letters or more and differ after that in at most two letters of the
+//   shorter word and three of the longer: "ворона" and "ворону", "гора" and
+//   "гору", "кровь" and "крови" do; "луг" and "лук", "поле" and "полотенце"
+//   do not.
+// - The dream parts of a reading are what stands before each " - " (or ":"),
+//   back to the previous ".", ";", "!", "?", " - " or ":".
+// - A keyword scores against a reading by, in this order: the share of its
+//   words that share a stem with a word of the reading; how many of its words
+//   do; how many do so in the dream parts; and how close they come (a word
+//   found whole counts 1, an inflected one the part of it that agrees).
+// Every reading must score strictly best against its own keyword among all
+// 119, so no two readings can change places unnoticed.
+namespace stems {
+
+bool IsWordLetter(unsigned char c) { return c >= 0xC0 || c == 0xA8 || c == 0xB8; }
+
+unsigned char Folded(unsigned char c) {
+  if (c >= 0xC0 && c <= 0xDF) c = static_cast<unsigned char>(c + 0x20);
+  if (c == 0xA8 || c == 0xB8) c = 0xE5;  // ё as е
+  return c;
+}
+
+const std::set<std::string>& LeftOut() {
+  static const std::set<std::string> words = [] {
+    std::set<std::string> out;
+    for (const char* word : {"сон", "сне", "снится", "видеть", "видишь", "видит", "себя", "и", "или", "в", "во", "с",
+                             "на", "к"}) {
+      const std::string text = ui::Utf8ToWin1251(word).value();
+      std::string folded;
+      for (unsigned char c : text) folded += static_cast<char>(Folded(c));
+      out.insert(folded);
+    }
+    return out;
+  }();
+  return words;
+}
+
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  auto finish = [&] {
+    if (!word.empty() && !LeftOut().contains(word)) words.push_back(word);
+    word.clear();
+  };
+  for (unsigned char c : text) {
+    if (IsWordLetter(c))
+      word += static_cast<char>(Folded(c));
+    else
+      finish();
+  }
+  finish();
+  return words;
+}
+
+std::string DreamParts(const std::string& reading) {
+  std::string parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < reading.size(); ++i) {
+    const char c = reading[i];
+    if (c == '.' || c == ';' || c == '!' || c == '?') {
+      start = i + 1;
+    } else if (c == ':' || reading.compare(i, 3, " - ") == 0) {
+      parts += reading.substr(start, i - start) + " ";
+      start = i + 2;
+    }
+  }
+  return parts;
+}
+
+// How much of keyword word w the reading word x has: 1 when whole, the agreeing
+// part of w when x is an inflection of it, 0 when they share no stem.
+double Closeness(const std::string& w, const std::string& x) {
+  if (w == x) return 1.0;
+  std::size_t p = 0;
+  while (p < w.size() && p < x.size() && w[p] == x[p]) ++p;
+  const std::size_t shorter = std::min(w.size(), x.size());
+  const std::size_t longer = std::max(w.size(), x.size());
+  if (p < 3 || p + 2 < shorter || p + 3 < longer) return 0.0;
+  return static_cast<double>(p) / static_cast<double>(w.size());
+}
+
+struct TScore {
+  double Share = 0;
+  int Found = 0;
+  int FoundInDream = 0;
+  double Closeness = 0;
+  auto operator<=>(const TScore&) const = default;
+};
+
+std::string Describe(const TScore& s) {
+  return "share " + std::to_string(s.Share) + ", found " + std::to_string(s.Found) + ", in the dream " +
+         std::to_string(s.FoundInDream) + ", closeness " + std::to_string(s.Closeness);
+}
+
+TScore Score(const std::string& keyword, const std::string& reading) {
+  const std::vector<std::string> all = Words(reading);
+  const std::vector<std::string> dream = Words(DreamParts(reading));
+  std::vector<std::string> wanted;
+  for (const auto& w : Words(keyword))
+    if (std::find(wanted.begin(), wanted.end(), w) == wanted.end()) wanted.push_back(w);
+  TScore score;
+  for (const auto& w : wanted) {
+    double best = 0;
+    for (const auto& x : all) best = std::max(best, Closeness(w, x));
+    if (best == 0) continue;
+    ++score.Found;
+    score.Closeness += best;
+    for (const auto& x : dream)
+      if (Closeness(w, x) > 0) {
+        ++score.FoundInDream;
+        break;
+      }
+  }
+  score.Share = wanted.empty() ? 0 : static_cast<double>(score.Found) / static_cast<double>(wanted.size());
+  return score;
+}
+
+}  // namespace stems
+
 class DreamKeywordsTest : public testing::Test {
  protected:
   dreambook::TDreamTransfer Transfer{nullptr, 77};
@@ -299,6 +426,25 @@ TEST(DreamReading, GivesTheQuotedReadingsWordForWord) {
     const char* reading = DreamReading(row.Position);
     ASSERT_NE(reading, nullptr);
     EXPECT_EQ(Win1251ToUtf8(reading), row.Reading);
+  }
+}
+
+TEST(DreamReading, EachNamesItsOwnKeywordBetterThanAnyOther) {
+  std::vector<std::string> keywords;
+  for (const auto& keyword : KeywordOrder) keywords.push_back(Cp1251(keyword));
+  for (std::int16_t i = 0; i < dreambook::KeywordCount; ++i) {
+    const char* reading = DreamReading(i);
+    ASSERT_NE(reading, nullptr);
+    const auto own = static_cast<std::size_t>(i);
+    SCOPED_TRACE("position " + std::to_string(i) + " " + KeywordOrder[own] + ": " + Win1251ToUtf8(reading));
+    const stems::TScore ownScore = stems::Score(keywords[own], reading);
+    EXPECT_GT(ownScore.Found, 0) << "the reading names no word of its keyword";
+    for (std::size_t other = 0; other < keywords.size(); ++other) {
+      if (other == own) continue;
+      const stems::TScore otherScore = stems::Score(keywords[other], reading);
+      EXPECT_LT(otherScore, ownScore) << "it names \"" << KeywordOrder[other] << "\" (" << stems::Describe(otherScore)
+                                      << ") as well as its own (" << stems::Describe(ownScore) << ")";
+    }
   }
 }
 

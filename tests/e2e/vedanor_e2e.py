@@ -11,6 +11,7 @@ numbered screenshot of every step, the transcript e2e.log and the logs of
 the program and of the helpers.
 """
 
+import json
 import os
 import shutil
 import signal
@@ -21,11 +22,9 @@ import traceback
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
-SOURCE_ROOT = HERE.parent.parent
 sys.path.insert(0, str(HERE))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
-import cpp_texts  # noqa: E402
 import session  # noqa: E402
 from screen import Failure, Screen, keysym  # noqa: E402
 
@@ -147,8 +146,17 @@ class Person:
         self.screen.shot(shot)
 
 
+def hexagram_book():
+    """The table of numbers and the figures of the 64 readings, from hexagram_book.json."""
+    book = json.loads((HERE / "hexagram_book.json").read_text(encoding="utf-8"))
+    readings = {number: (lines, characters, first) for number, lines, characters, first in book["readings"]}
+    if sorted(readings) != list(range(1, 65)) or sorted(sum(book["table"], [])) != list(range(1, 65)):
+        raise Failure("hexagram_book.json: expected 64 readings and a table of 1..64")
+    return book["table"], readings
+
+
 def drawn_hexagram(picture, numbers):
-    """The hexagram the picture box draws, by the program's table of numbers."""
+    """The hexagram the picture box draws, by the book's table of numbers."""
     rows = picture.split("\n")
     check("casting picture: number of rows", len(rows), 6)
     lines = {}  # line 1 is the bottom row, 1 solid and 2 broken
@@ -184,13 +192,12 @@ def casting(person, readings, numbers):
     person.press("Return")
 
     reading = person.box("casting reading", "casting-reading", " Гексаграммы").labels[0]
-    shown = next((n for n, text in readings.items() if text == reading), None)
-    if shown is None:
-        # Compare with the reading it starts like, so the difference is easy to find.
-        by_first_line = {text.split("\n")[0]: n for n, text in readings.items()}
-        like = by_first_line.get(reading.split("\n")[0], number)
-        check(f"casting reading (compared with reading {like})", reading, readings[like])
-    check(f"casting reading: the hexagram it belongs to (the picture shows {number})", shown, number)
+    lines, characters, first = readings[number]
+    shown = reading.split("\n")  # AT-SPI hands CR LF on as LF
+    what = f"casting reading (the picture shows hexagram {number})"
+    check(f"{what}: first line", shown[0], first)
+    check(f"{what}: number of lines", len(shown), lines)
+    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
     person.press("Return")
 
     if number in UNLUCKY:
@@ -282,8 +289,7 @@ def inside(program_path, out_dir, seconds):
     os.dup2(1, 2)  # tracebacks to the test's output; D-Bus' chatter stays in its log
     deadline = session.Deadline(seconds)
     log = Transcript(out_dir / "e2e.log")
-    readings = cpp_texts.hexagram_readings(SOURCE_ROOT)
-    numbers = cpp_texts.hexagram_numbers(SOURCE_ROOT)
+    numbers, readings = hexagram_book()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     wm = program = screen = None
     with open(out_dir / "openbox.log", "wb") as wm_log, open(out_dir / "vedanor.log", "wb") as program_log:

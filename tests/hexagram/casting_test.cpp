@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <set>
+#include <string>
+#include <vector>
 
 #include "hexagram/casting.h"
 #include "hexagram/generator.h"
 #include "hexagram/readings.h"
+#include "tests/hexagram/oracle.h"
 #include "tests/scripted/scripted_screen.h"
 #include "ui/win1251.h"
 
@@ -50,42 +52,34 @@ TEST(Coins, FiftyIsStillOneAndFiftyOneIsTwo) {
 }
 
 TEST(Coins, ALineIsSolidExactlyWhenTwoCoinsAreTwo) {
-  for (std::int16_t a = 1; a <= 2; ++a)
-    for (std::int16_t b = 1; b <= 2; ++b)
-      for (std::int16_t c = 1; c <= 2; ++c) {
-        const std::int16_t coins[3] = {a, b, c};
-        EXPECT_EQ(hexagram::LineFromCoins(coins), a + b + c >= 5 ? hexagram::Solid : hexagram::Broken)
-            << a << b << c;
-      }
+  const std::int16_t S = hexagram::Solid, B = hexagram::Broken;
+  struct TCase {
+    std::int16_t Coins[3];
+    std::int16_t Line;
+  };
+  const TCase cases[] = {
+      {{1, 1, 1}, B}, {{1, 1, 2}, B}, {{1, 2, 1}, B}, {{2, 1, 1}, B},
+      {{1, 2, 2}, S}, {{2, 1, 2}, S}, {{2, 2, 1}, S}, {{2, 2, 2}, S},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(hexagram::LineFromCoins(c.Coins), c.Line) << c.Coins[0] << c.Coins[1] << c.Coins[2];
 }
 
 TEST(Trigrams, TheBottomLineWeighsMost) {
-  const std::int16_t S = hexagram::Solid, B = hexagram::Broken;
-  const std::int16_t lines[8][3] = {{S, S, S}, {S, S, B}, {S, B, S}, {S, B, B},
-                                    {B, S, S}, {B, S, B}, {B, B, S}, {B, B, B}};
-  for (int code = 1; code <= 8; ++code)
-    EXPECT_EQ(hexagram::TrigramCode(lines[code - 1][0], lines[code - 1][1], lines[code - 1][2]), code);
+  for (int code = 1; code <= 8; ++code) {
+    const int* lines = oracle::TrigramLines[code - 1];
+    EXPECT_EQ(hexagram::TrigramCode(static_cast<std::int16_t>(lines[0]), static_cast<std::int16_t>(lines[1]),
+                                    static_cast<std::int16_t>(lines[2])),
+              code);
+  }
 }
 
-TEST(HexagramTable, EveryLinePatternReachesADifferentHexagram) {
+TEST(HexagramTable, HoldsTheBookNumberInEveryCell) {
   hexagram::InitHexagramTable();
-  std::set<int> seen;
-  for (int pattern = 0; pattern < 64; ++pattern) {
-    std::int16_t line[7];
-    for (int k = 1; k <= 6; ++k) line[k] = (pattern >> (k - 1)) & 1 ? hexagram::Broken : hexagram::Solid;
-    const int upper = hexagram::TrigramCode(line[4], line[5], line[6]);
-    const int lower = hexagram::TrigramCode(line[1], line[2], line[3]);
-    const int number = hexagram::HexagramTable[upper - 1][lower - 1];
-    ASSERT_GE(number, 1);
-    ASSERT_LE(number, 64);
-    seen.insert(number);
-  }
-  EXPECT_EQ(seen.size(), 64u);
-  // Solid below, broken above is 11; the reverse 12.
-  EXPECT_EQ(hexagram::HexagramTable[8 - 1][1 - 1], 11);
-  EXPECT_EQ(hexagram::HexagramTable[1 - 1][8 - 1], 12);
-  const int row3[8] = {14, 38, 30, 21, 50, 64, 56, 35};
-  for (int lower = 1; lower <= 8; ++lower) EXPECT_EQ(hexagram::HexagramTable[3 - 1][lower - 1], row3[lower - 1]);
+  for (int upper = 1; upper <= 8; ++upper)
+    for (int lower = 1; lower <= 8; ++lower)
+      EXPECT_EQ(hexagram::HexagramTable[upper - 1][lower - 1], oracle::HexagramNumbers[upper - 1][lower - 1])
+          << "upper " << upper << ", lower " << lower;
 }
 
 const std::string Introduction =
@@ -104,10 +98,16 @@ const std::string Warning =
     R"(или 47, ни в коем случае не расстраивайтесь, а примите\r\n)"
     R"(во внимание содержащиеся в тексте рекомендации.")";
 
-std::string ReadingBox(std::int16_t number) {
-  std::string text;
-  for (const char* line : hexagram::ReadingLines(number)) text += line;
-  return R"(box main 0x40 " Гексаграммы" ")" + scripted::Visible(text.c_str()) + "\"";
+// A reading box's text against the figures of reading number: its length,
+// its number of lines and its first line.
+void ExpectReading(const std::string& text, int number) {
+  SCOPED_TRACE("the reading of hexagram " + std::to_string(number));
+  const oracle::TReadingRow& row = oracle::Readings[number - 1];
+  EXPECT_EQ(static_cast<int>(text.size()), row.Characters);
+  int lines = 1;
+  for (auto at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 2)) ++lines;
+  EXPECT_EQ(lines, row.Lines);
+  EXPECT_EQ(ui::Win1251ToUtf8(text.substr(0, text.find("\r\n"))), row.FirstLine);
 }
 
 class CastingTest : public testing::Test {
@@ -142,6 +142,12 @@ TEST_F(CastingTest, AWholeCastingWithAnEscapedLineAndAnUnluckyHexagram) {
   hexagram::CMHexagrams(window);
 
   EXPECT_EQ(ClockCalls, 6);  // the escaped line is thrown again without reseeding
+  ASSERT_EQ(screen.Transcript.size(), 13u);
+  ASSERT_EQ(screen.BoxTexts.size(), 5u);
+  ExpectReading(screen.BoxTexts[3], 29);
+  const std::string reading = screen.Transcript[11];
+  EXPECT_EQ(reading.rfind(R"(box main 0x40 " Гексаграммы" ")", 0), 0u) << reading;
+  screen.Transcript[11] = "the reading";
   EXPECT_EQ(screen.Transcript,
             (std::vector<std::string>{
                 Introduction, Prompt,
@@ -155,23 +161,59 @@ TEST_F(CastingTest, AWholeCastingWithAnEscapedLineAndAnUnluckyHexagram) {
                 R"(__  __\r\n)"
                 R"(_____      Нижняя гексаграмма\r\n)"
                 R"(__  __")",
-                ReadingBox(29), Warning}));
+                "the reading", Warning}));
   EXPECT_EQ(hexagram::LineValues[1], hexagram::Broken);
   EXPECT_EQ(hexagram::CoinValues[0], 6);
   EXPECT_EQ(hexagram::CoinValues[1], 6);
   EXPECT_EQ(hexagram::CoinValues[2], 29);
 }
 
-TEST_F(CastingTest, AStoppedClockThrowsTheSameLineSixTimes) {
-  hexagram::SetClock([] { return hexagram::TTimeOfDay{13, 45, 30, 25}; });
-  for (int i = 0; i < 6; ++i) screen.DialogAnswers.push_back(scripted::Ok());
-  hexagram::CMHexagrams(window);
-  ASSERT_EQ(screen.Transcript.size(), 2u + 6u + 2u);
-  EXPECT_EQ(screen.Transcript[8],
-            R"(box main 0x40 " Гексаграммы" "__  __\r\n__  __      Верхняя гексаграмма\r\n__  __\r\n)"
-            R"(__  __\r\n__  __      Нижняя гексаграмма\r\n__  __")");
-  // Six broken lines are hexagram 2, which has no warning.
-  EXPECT_EQ(screen.Transcript[9], ReadingBox(2));
+// Line k of the pattern (bit k - 1) is broken when set. Each line reads the
+// clock once: at 13:45:30.02 the coins are 1, 2, 2, a solid line, at
+// 13:45:30.05 they are 1, 1, 2, a broken one.
+int Pattern = 0;
+hexagram::TTimeOfDay PatternClock() {
+  const bool broken = (Pattern >> ClockCalls++) & 1;
+  return {13, 45, 30, broken ? 5 : 2};
+}
+
+TEST_F(CastingTest, EveryLinePatternShowsItsPictureAndTheReadingOfItsHexagram) {
+  hexagram::SetClock(&PatternClock);
+  for (Pattern = 0; Pattern < 64; ++Pattern) {
+    int line[7];
+    for (int k = 1; k <= 6; ++k) line[k] = (Pattern >> (k - 1)) & 1 ? oracle::B : oracle::S;
+    const int upper = oracle::CodeOf(line[4], line[5], line[6]);
+    const int lower = oracle::CodeOf(line[1], line[2], line[3]);
+    const int number = oracle::HexagramNumbers[upper - 1][lower - 1];
+    SCOPED_TRACE("lines from the bottom " + std::to_string(line[1]) + std::to_string(line[2]) +
+                 std::to_string(line[3]) + std::to_string(line[4]) + std::to_string(line[5]) +
+                 std::to_string(line[6]) + ", hexagram " + std::to_string(number));
+    screen.Transcript.clear();
+    screen.BoxTexts.clear();
+    for (int i = 0; i < 6; ++i) screen.DialogAnswers.push_back(scripted::Ok());
+    ClockCalls = 0;
+    hexagram::CMHexagrams(window);
+
+    std::string picture;
+    for (int k = 6; k >= 1; --k) {
+      picture += line[k] == oracle::S ? "_____" : "__  __";
+      if (k == 5) picture += "      Верхняя гексаграмма";
+      if (k == 2) picture += "      Нижняя гексаграмма";
+      if (k > 1) picture += "\\r\\n";  // as the transcript writes CR LF
+    }
+    const bool unlucky = oracle::IsUnlucky(number);
+    ASSERT_EQ(screen.BoxTexts.size(), unlucky ? 5u : 4u);
+    ASSERT_EQ(screen.Transcript.size(), unlucky ? 11u : 10u);
+    EXPECT_EQ(screen.Transcript[8], R"(box main 0x40 " Гексаграммы" ")" + picture + "\"");
+    EXPECT_EQ(screen.Transcript[9].rfind(R"(box main 0x40 " Гексаграммы" ")", 0), 0u);
+    ExpectReading(screen.BoxTexts[3], number);
+    if (unlucky) {
+      EXPECT_EQ(screen.Transcript[10], Warning);
+    }
+    EXPECT_EQ(hexagram::CoinValues[0], upper);
+    EXPECT_EQ(hexagram::CoinValues[1], lower);
+    EXPECT_EQ(hexagram::CoinValues[2], number);
+  }
 }
 
 TEST_F(CastingTest, AFailingDialogIsReportedAndTriedAgain) {

@@ -177,58 +177,40 @@ TEST_F(KabbalahCommand, NotOkEndsTheCommandAndKeepsTheRecord) {
   }
 }
 
-TEST_F(KabbalahCommand, AnEmptyNameBringsTheDialogBackWithoutABox) {
+TEST_F(KabbalahCommand, ARefusedInputBringsTheDialogBackWithWhatWasTyped) {
   struct TCase {
     const char* Surname;
     const char* FirstName;
+    const char* Year;
+    Lines Boxes;  // shown before the dialog comes back
   };
-  const std::vector<TCase> cases = {{"", "Иван"}, {"Иванов", ""}, {"", ""}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Surname) + " / " + c.FirstName);
-    transfer = {};
-    Run({scripted::Ok({c.Surname, c.FirstName, "1970"}), scripted::Ok({"Иванов", "Иван", "1970"})});
-    EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, Dialog(c.Surname, c.FirstName, "1970", 1),
-                                       Repaint} + IvanovMeanings + Lines{Fateful(Years1970)}));
-  }
-}
-
-TEST_F(KabbalahCommand, AnEmptyNameThenCancelKeepsWhatWasTyped) {
-  Run({scripted::Ok({"", "Иван", "1970"}), scripted::Cancel()});
-  EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, Dialog("", "Иван", "1970", 2)}));
-  EXPECT_EQ(Record(), (Lines{"", "Иван", "1970"}));
-}
-
-TEST_F(KabbalahCommand, AnUnreadableYearGivesTheErrorBoxAndTheDialogAgain) {
-  for (const char* year : {"", "    ", "19x5", "1 9", "197 ", "+", "-", "$", "+$", "$G", "1.5", "--1"}) {
-    SCOPED_TRACE(std::string("\"") + year + "\"");
-    transfer = {};
-    Run({scripted::Ok({"Иванов", "Иван", year}), scripted::Ok({"Иванов", "Иван", "1970"})});
-    EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, YearError,
-                                       Dialog("Иванов", "Иван", year, 1), Repaint} +
-                                     IvanovMeanings + Lines{Fateful(Years1970)}));
-  }
-}
-
-TEST_F(KabbalahCommand, AnUnreadableYearThenCancelKeepsWhatWasTyped) {
-  Run({scripted::Ok({"Иванов", "Иван", "19x5"}), scripted::Cancel()});
-  EXPECT_EQ(screen.Transcript,
-            (Lines{Hint, Dialog("", "", "", 1), Repaint, YearError, Dialog("Иванов", "Иван", "19x5", 2)}));
-  EXPECT_EQ(Record(), (Lines{"Иванов", "Иван", "19x5"}));
-}
-
-TEST_F(KabbalahCommand, NamesWithoutAValuedLetterAreRefused) {
-  struct TCase {
-    const char* Surname;
-    const char* FirstName;
+  std::vector<TCase> cases = {
+      // An empty name: no box at all.
+      {"", "Иван", "1970", {}},
+      {"Иванов", "", "1970", {}},
+      {"", "", "1970", {}},
+      // No letter with a value: nothing to show a meaning of.
+      {"Ъ", "Ы", "1970", {NoLetters}},
+      {"Ivanov", "Ivan", "1970", {NoLetters}},
+      {"  ", " ", "1970", {NoLetters}},
+      {"ьэ", "ёЁ", "1970", {NoLetters}},
+      {"-", "1", "1970", {NoLetters}},
   };
-  const std::vector<TCase> cases = {{"Ъ", "Ы"}, {"Ivanov", "Ivan"}, {"  ", " "}, {"ьэ", "ёЁ"}, {"-", "1"}};
+  for (const char* year : {"", "    ", "19x5", "1 9", "197 ", "+", "-", "$", "+$", "$G", "1.5", "--1"})
+    cases.push_back({"Иванов", "Иван", year, {YearError}});
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.Surname) + " / " + c.FirstName);
+    SCOPED_TRACE(std::string(c.Surname) + " / " + c.FirstName + " / \"" + c.Year + "\"");
+    const Lines refused = Lines{Hint, Dialog("", "", "", 1), Repaint} + c.Boxes;
+
     transfer = {};
-    Run({scripted::Ok({c.Surname, c.FirstName, "1970"}), scripted::Cancel()});
-    EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, NoLetters,
-                                        Dialog(c.Surname, c.FirstName, "1970", 2)}));
-    EXPECT_EQ(Record(), (Lines{c.Surname, c.FirstName, "1970"}));
+    Run({scripted::Ok({c.Surname, c.FirstName, c.Year}), scripted::Cancel()});
+    EXPECT_EQ(screen.Transcript, (refused + Lines{Dialog(c.Surname, c.FirstName, c.Year, 2)}));
+    EXPECT_EQ(Record(), (Lines{c.Surname, c.FirstName, c.Year}));
+
+    transfer = {};
+    Run({scripted::Ok({c.Surname, c.FirstName, c.Year}), scripted::Ok({"Иванов", "Иван", "1970"})});
+    EXPECT_EQ(screen.Transcript, (refused + Lines{Dialog(c.Surname, c.FirstName, c.Year, 1), Repaint} +
+                                  IvanovMeanings + Lines{Fateful(Years1970)}));
   }
 }
 

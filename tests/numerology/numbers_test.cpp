@@ -4,6 +4,7 @@
 #include <iterator>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -101,6 +102,9 @@ TEST(NameTotal, AddsBothNames) {
       {"Петров-Водкин", "Кузьма", 545},
       {"Ёлкин", "Эмиль", 138},
       {"Аъ", "ы", 1},  // no value repeated from the letter before
+      {"Я", "Я", 1800},
+      {"Щ", "-", 700},  // nor from the surname's last letter
+      {"-", "ь", 0},
       {"Ivanov", "Ivan", 0},
       {"Ъ", "Ы", 0},
       {"абвгдежзийклмнопрст", "уфхцчшщъыьэюя", 5004},
@@ -113,13 +117,6 @@ TEST(NameTotal, AddsBothNames) {
     SCOPED_TRACE(c.Surname + " / " + c.FirstName);
     EXPECT_EQ(NameTotal(Cp(c.Surname).c_str(), Cp(c.FirstName).c_str()), c.Total);
   }
-}
-
-TEST(NameTotal, NothingCarriesOverFromAnEarlierName) {
-  EXPECT_EQ(NameTotal(Cp("Я").c_str(), Cp("Я").c_str()), 1800);
-  EXPECT_EQ(NameTotal(Cp("Ъ").c_str(), Cp("Ы").c_str()), 0);
-  EXPECT_EQ(NameTotal(Cp("Щ").c_str(), "-"), 700);
-  EXPECT_EQ(NameTotal("-", Cp("ь").c_str()), 0);
 }
 
 TEST(DigitSum, AddsThousandsHundredsTensAndUnits) {
@@ -147,13 +144,18 @@ TEST(DigitSum, IsTheSumOfTheDecimalDigitsBelowTenThousand) {
 
 // Meanings --------------------------------------------------------------------
 
-const std::vector<int> Known = {
-    1,   2,   3,   4,   5,   6,   7,   8,   9,   10,  11,  12,  13,  14,   15,   16,   17,   18,   19,   20,
-    21,  22,  23,  24,  25,  26,  27,  28,  29,  30,  31,  32,  33,  34,   35,   36,   37,   38,   39,   40,
-    41,  42,  43,  44,  45,  46,  47,  48,  49,  50,  60,  70,  73,  75,   77,   80,   87,   90,   100,  120,
-    150, 200, 300, 315, 318, 350, 360, 365, 400, 409, 500, 600, 665, 700,  800,  900,  1000, 1095, 1260, 1390,
-};
+// Entries 1 to 50 hold 1 to 50, then the thirty larger numbers.
+const std::vector<int> Known = [] {
+  std::vector<int> known;
+  for (int n = 1; n <= 50; ++n) known.push_back(n);
+  for (int n : {60, 70, 73, 75, 77, 80, 87, 90, 100, 120, 150, 200, 300, 315, 318, 350, 360, 365, 400, 409, 500, 600, 665,
+                700, 800, 900, 1000, 1095, 1260, 1390})
+    known.push_back(n);
+  return known;
+}();
 
+// The table of numbers and their meanings, written out from the book of
+// numbers: it alone says which text belongs to which number.
 const std::map<int, std::string> Texts = {
     {1, "Страсть, честолюбие, жадность."},
     {2, "Разрушение, несчастный  случай."},
@@ -258,19 +260,43 @@ class Meanings : public testing::Test {
 };
 
 TEST_F(Meanings, KnownNumbersAreTheEightyInAscendingOrder) {
-  ASSERT_EQ(Known.size(), static_cast<std::size_t>(KnownCount));
+  ASSERT_EQ(Known.size(), 80u);
+  ASSERT_EQ(KnownCount, 80);
   for (int i = 1; i <= KnownCount; ++i) EXPECT_EQ(KnownNumbers[i], Known[i - 1]) << "entry " << i;
 }
 
-TEST_F(Meanings, EveryKnownNumberHasItsTextAndNoOtherNumberHasOne) {
+TEST_F(Meanings, EachKnownNumberAppendsItsOwnTextAlone) {
+  ASSERT_EQ(Texts.size(), Known.size());
   for (const auto& [number, text] : Texts) {
+    SCOPED_TRACE(number);
+    ClearMeanings();
+    AddMeaning(number);
+    EXPECT_EQ(ListedMeanings(), std::vector<std::string>{text});
+    EXPECT_EQ(ui::Win1251ToUtf8(LatestMeaning), text);
+  }
+}
+
+TEST_F(Meanings, EveryTextIsOneLineOfAtMost82CharactersAndNoTwoAreAlike) {
+  std::set<std::string> seen;
+  std::set<int> doubleSpaced;
+  for (int number : Known) {
     SCOPED_TRACE(number);
     const char* meaning = MeaningOf(number);
     ASSERT_NE(meaning, nullptr);
-    EXPECT_EQ(ui::Win1251ToUtf8(meaning), text);
+    const std::string text = meaning;
+    EXPECT_LE(text.size(), 82u);
+    EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos);
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '.');
+    EXPECT_TRUE(seen.insert(text).second) << "a second number has " << ui::Win1251ToUtf8(meaning);
+    if (text.find("  ") != std::string::npos) doubleSpaced.insert(number);
   }
+  EXPECT_EQ(doubleSpaced, (std::set<int>{2, 36}));
+}
+
+TEST_F(Meanings, NoOtherNumberHasAText) {
   for (int n = -5; n <= 40000; ++n)
-    if (!Texts.count(n)) {
+    if (!Texts.contains(n)) {
       ASSERT_EQ(MeaningOf(n), nullptr) << n;
     }
 }

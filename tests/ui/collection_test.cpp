@@ -13,12 +13,13 @@ namespace {
 int Sign(int value) { return (value > 0) - (value < 0); }
 
 TEST(StrComp, ComparesUnsignedBytesAndTheTerminatingZero) {
+  // A plain array: clang 14 crashes on these literals in a braced std::vector of structs.
   struct TCase {
     const char* A;
     const char* B;
     int Sign;
   };
-  const std::vector<TCase> cases = {
+  const TCase cases[] = {
       {"Зуб выпал"_cp1251, "Зубы"_cp1251, -1},        // a space sorts before a letter
       {"Петух"_cp1251, "Петуха пение"_cp1251, -1},    // a prefix sorts first
       {"Луг зелёный"_cp1251, "Лук зелёный"_cp1251, -1},

@@ -42,7 +42,7 @@ class TransferTest : public testing::Test {
     screen.MainWindow = &window;
     for (const char* s : {"в", "а", "б"}) Strings.Insert(s);
     std::strcpy(Record.Name, "abc");
-    std::strcpy(Record.Year, "19");
+    std::strcpy(Record.Year, "05");
     Record.List = &Strings;
     Record.Selection = 1;
   }
@@ -63,7 +63,7 @@ class TransferTest : public testing::Test {
 
 TEST_F(TransferTest, OpeningShowsTheRecordAndOkWritesTheControlsBack) {
   EXPECT_EQ(Run(scripted::Ok({"Иванов", "1970"})), ui::IDOK);
-  EXPECT_EQ(screen.Transcript, (std::vector<std::string>{R"(dialog 150 "abc" "19" list 3 selected 1 -> 1)"}));
+  EXPECT_EQ(screen.Transcript, (std::vector<std::string>{R"(dialog 150 "abc" "05" list 3 selected 1 -> 1)"}));
   // Each edit keeps its width less one for the zero: 4 and 2 characters.
   EXPECT_EQ(ui::Win1251ToUtf8(Record.Name), "Иван");
   EXPECT_EQ(std::string(Record.Year), "19");
@@ -78,7 +78,7 @@ TEST_F(TransferTest, ListSelectionAndNoSelectionAreStored) {
   EXPECT_EQ(Record.Selection, -1);
   // Opening with no selection selects nothing.
   Run(scripted::Ok());
-  EXPECT_EQ(screen.Transcript.back(), R"(dialog 150 "abc" "19" list 3 selected -1 -> 1)");
+  EXPECT_EQ(screen.Transcript.back(), R"(dialog 150 "abc" "05" list 3 selected -1 -> 1)");
 }
 
 TEST_F(TransferTest, AnyOtherEndLeavesTheRecordUntouched) {

@@ -15,11 +15,12 @@ static_assert(static_cast<unsigned char>("Ё"_cp1251[0]) == 0xA8 && static_cast<
 static_assert(std::char_traits<char>::length("a\r\nб"_cp1251) == 4);
 
 TEST(Win1251, LiteralsAreOneByteACharacterWithTheCodesOfTheCodePage) {
+  // A plain array: clang 14 crashes on these literals in a braced std::vector of structs.
   struct TCase {
     const char* Converted;
     std::vector<unsigned char> Bytes;
   };
-  const std::vector<TCase> cases = {
+  const TCase cases[] = {
       {"Веданор"_cp1251, {0xC2, 0xE5, 0xE4, 0xE0, 0xED, 0xEE, 0xF0}},
       {" Выход"_cp1251, {0x20, 0xC2, 0xFB, 0xF5, 0xEE, 0xE4}},
       {"«№»"_cp1251, {0xAB, 0xB9, 0xBB}},

@@ -31,19 +31,6 @@ using namespace ui::literals;
 
 namespace {
 
-class TQtEnvironment : public testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "ui_qt_tests";
-    static char* argv[] = {name, nullptr};
-    App = new QApplication(argc, argv);
-  }
-  void TearDown() override { delete App; }
-  QApplication* App = nullptr;
-};
-const auto* const Environment = testing::AddGlobalTestEnvironment(new TQtEnvironment);
-
 // Runs one action on each modal window as it shows, inside its own loop; a
 // watchdog closes any modal that nobody answers, so a test fails instead of hanging.
 class TModalDriver : public QObject {
