@@ -35,15 +35,44 @@ void TWindow::Paint(HDC, PAINTSTRUCT&) {}
 
 bool TWindow::DispatchCommand(int) { return false; }
 
+// The old platform needed no such checks: a disabled window got no input at
+// all. The toolkit blocks only mouse and keyboard, and a menu item's action
+// still comes through the accessibility bus, so the window refuses it here.
 void TWindow::Command(int menuId) {
+  if (!IsWindowEnabled() || RunningCommand || QuitPosted()) return;
+  RunningCommand = true;
+  struct TDone {
+    bool& Running;
+    ~TDone() { Running = false; }
+  } done{RunningCommand};
   if (DispatchCommand(cm_First + menuId)) return;
   if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) CloseWindow();
 }
 
 void TWindow::CloseWindow() {
+  if (!IsWindowEnabled() || QuitPosted()) return;
   const bool isMain = Application != nullptr && Application->MainWindow.get() == this;
-  if (isMain ? Application->CanClose() : CanClose()) Screen().DestroyWindow(*this);
+  if (!(isMain ? Application->CanClose() : CanClose())) return;
+  Screen().DestroyWindow(*this);
+  if (isMain) PostQuitMessage(0);
 }
+
+// Disables the owner for as long as a modal dialog or box of its own is up;
+// modals nest, so the window is enabled again only when the last one ends.
+class TModalOwner {
+ public:
+  explicit TModalOwner(TWindow* owner) : Owner(owner) {
+    if (Owner != nullptr && Owner->ModalsOver++ == 0) Screen().EnableWindow(*Owner, false);
+  }
+  ~TModalOwner() {
+    if (Owner != nullptr && --Owner->ModalsOver == 0) Screen().EnableWindow(*Owner, true);
+  }
+  TModalOwner(const TModalOwner&) = delete;
+  TModalOwner& operator=(const TModalOwner&) = delete;
+
+ private:
+  TWindow* Owner;
+};
 
 // Controls ------------------------------------------------------------------
 
@@ -97,7 +126,10 @@ std::size_t TListBox::Transfer(void* data, TTransferDirection direction) {
 
 TDialog::TDialog(TWindow* parent, int resourceId) : TWindow(parent, nullptr), ResourceId(resourceId) {}
 
-int TDialog::Execute() { return Screen().RunDialog(*this); }
+int TDialog::Execute() {
+  TModalOwner modal(Parent);
+  return Screen().RunDialog(*this);
+}
 
 void TDialog::SetupWindow() { TransferData(TTransferDirection::SetData); }
 
@@ -158,8 +190,10 @@ bool TApplication::CanClose() { return MainWindow == nullptr || MainWindow->CanC
 
 int TApplication::ExecDialog(TDialog* dialog) {
   const std::unique_ptr<TDialog> owned(dialog);
+  if (QuitPosted) return IDCANCEL;
   const int result = owned ? owned->Execute() : em_InvalidWindow;
   if (result >= 0) return result;
+  if (QuitPosted) return IDCANCEL;  // nobody is left to ask
   char text[64];
   std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
   if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO)
@@ -170,12 +204,21 @@ int TApplication::ExecDialog(TDialog* dialog) {
 // Operations ----------------------------------------------------------------
 
 int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  if (QuitPosted()) return 0;
+  TModalOwner modal(owner);
   return Screen().ShowMessageBox(owner, text, caption, style);
 }
 
 void InvalidateRect(TWindow* window, const RECT*, bool erase) {
   if (window != nullptr) Screen().Invalidate(*window, erase);
 }
+
+void PostQuitMessage(int exitCode) {
+  if (Application != nullptr) Application->QuitPosted = true;
+  Screen().PostQuit(exitCode);
+}
+
+bool QuitPosted() { return Application != nullptr && Application->QuitPosted; }
 
 // Screen --------------------------------------------------------------------
 
