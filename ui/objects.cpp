@@ -38,19 +38,36 @@ bool TWindow::DispatchCommand(int) { return false; }
 // The old platform needed no such checks: a disabled window got no input at
 // all. The toolkit blocks only mouse and keyboard, and a menu item's action
 // still comes through the accessibility bus, so the window refuses it here.
+// The platform's error box has no owner; the running command keeps others
+// out while it is up.
+bool TWindow::TakesInput() const { return IsWindowEnabled() && !RunningCommand && !QuitPosted(); }
+
+namespace {
+
+struct TRunning {
+  explicit TRunning(bool& running) : Running(running) { Running = true; }
+  ~TRunning() { Running = false; }
+  TRunning(const TRunning&) = delete;
+  TRunning& operator=(const TRunning&) = delete;
+  bool& Running;
+};
+
+}  // namespace
+
 void TWindow::Command(int menuId) {
-  if (!IsWindowEnabled() || RunningCommand || QuitPosted()) return;
-  RunningCommand = true;
-  struct TDone {
-    bool& Running;
-    ~TDone() { Running = false; }
-  } done{RunningCommand};
+  if (!TakesInput()) return;
+  const TRunning running(RunningCommand);
   if (DispatchCommand(cm_First + menuId)) return;
-  if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) CloseWindow();
+  if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) Close();
 }
 
 void TWindow::CloseWindow() {
-  if (!IsWindowEnabled() || QuitPosted()) return;
+  if (!TakesInput()) return;
+  const TRunning running(RunningCommand);
+  Close();
+}
+
+void TWindow::Close() {
   const bool isMain = Application != nullptr && Application->MainWindow.get() == this;
   if (!(isMain ? Application->CanClose() : CanClose())) return;
   Screen().DestroyWindow(*this);
@@ -196,7 +213,8 @@ int TApplication::ExecDialog(TDialog* dialog) {
   if (QuitPosted) return IDCANCEL;  // nobody is left to ask
   char text[64];
   std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
-  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO)
+  // A quit that ends the box ends the program with its own code, not the error's.
+  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO && !QuitPosted)
     Screen().EndProgram(result);
   return IDCANCEL;
 }

@@ -48,14 +48,16 @@ class TWindow {
   // the window is disabled, while another command runs or once the quit
   // message is posted, whatever path the choice came by.
   void Command(int menuId);
-  // The close box, the system menu's Close and Alt+F4; ignored, as a command
-  // is, while the window is disabled or the quit message is posted.
+  // The close box, the system menu's Close and Alt+F4; ignored when a
+  // command would be.
   void CloseWindow();
 
   // A window is disabled while a modal dialog or box it owns is up, as the
   // platform disabled the owner of every modal.
   bool IsWindowEnabled() const { return ModalsOver == 0; }
   bool IsRunningCommand() const { return RunningCommand; }
+  // Whether a command or a close may start now.
+  bool TakesInput() const;
 
   TWindow* Parent;
   TWindowAttr Attr;
@@ -65,6 +67,7 @@ class TWindow {
   virtual bool DispatchCommand(int command);
 
  private:
+  void Close();
   friend class TModalOwner;
   int ModalsOver = 0;
   bool RunningCommand = false;

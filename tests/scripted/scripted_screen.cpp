@@ -52,6 +52,8 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
   BoxTexts.emplace_back(text != nullptr ? text : "");
   if (WhileModal) WhileModal();
   if ((style & MB_TYPEMASK) != MB_YESNO) return IDOK;
+  // A box whose loop ends with the program's has no button pressed, as No.
+  if (QuitCode >= 0) return IDNO;
   if (BoxAnswers.empty()) throw std::logic_error("a Yes/No box came with no answer scripted: " + Visible(text));
   const int answer = BoxAnswers.front();
   BoxAnswers.pop_front();
@@ -61,7 +63,7 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
 int TScriptedScreen::RunDialog(TDialog& dialog) {
   if (DialogAnswers.empty())
     throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " came with no answer scripted");
-  const TDialogAnswer answer = DialogAnswers.front();
+  TDialogAnswer answer = DialogAnswers.front();
   DialogAnswers.pop_front();
   std::string line = "dialog " + std::to_string(dialog.ResourceId);
   if (answer.Kind == TDialogAnswer::Fail) {
@@ -70,6 +72,7 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
   }
   dialog.SetupWindow();
   if (WhileModal) WhileModal();
+  if (QuitCode >= 0) answer.Kind = TDialogAnswer::Quit;
   // What the dialog shows as it opens.
   std::size_t edit = 0;
   for (const auto& control : dialog.Controls()) {
@@ -95,7 +98,7 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
     case TDialogAnswer::Fail: break;
     case TDialogAnswer::Quit:
       // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
-      PostQuitMessage(answer.FailStatus);
+      if (QuitCode < 0) PostQuitMessage(answer.FailStatus);
       code = IDCANCEL;
       line += " quit";
       break;
