@@ -5,15 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/oracle_app.h"
@@ -21,6 +15,7 @@
 #include "hexagram/casting.h"
 #include "hexagram/generator.h"
 #include "tests/scripted/scripted_screen.h"
+#include "tests/watchdog.h"
 #include "ui/objects.h"
 #include "ui/screen.h"
 
@@ -29,31 +24,7 @@ namespace {
 using Lines = std::vector<std::string>;
 using scripted::TScriptedScreen;
 
-// A loop that never lets go would hang the suite; this turns it into a failure.
-class TWatchdog {
- public:
-  explicit TWatchdog(const char* what) : Thread([this, what] {
-    std::unique_lock lock(Mutex);
-    if (!Done.wait_for(lock, std::chrono::seconds(10), [this] { return Finished; })) {
-      std::fprintf(stderr, "stuck for 10 s: %s\n", what);
-      std::abort();
-    }
-  }) {}
-  ~TWatchdog() {
-    {
-      std::lock_guard lock(Mutex);
-      Finished = true;
-    }
-    Done.notify_one();
-    Thread.join();
-  }
-
- private:
-  std::mutex Mutex;
-  std::condition_variable Done;
-  bool Finished = false;
-  std::thread Thread;
-};
+using testing_aids::TWatchdog;
 
 // One run of the program against its own scripted screen.
 struct TProgram {
@@ -103,6 +74,9 @@ const TScenario Scenarios[] = {
      [](auto& w) { w.Command(999); }},
     {"CloseQuestionAnsweredNo", [](auto& s) { Answer(s, {}, {ui::IDNO}); }, [](auto& w) { w.Command(ui::cm_Exit); }},
     {"CloseBoxAnsweredNo", [](auto& s) { Answer(s, {}, {ui::IDNO}); }, [](auto& w) { w.CloseWindow(); }},
+    // The session's question runs outside any command: only the disabled window keeps commands out.
+    {"SessionEndAnsweredNo", [](auto& s) { Answer(s, {}, {ui::IDNO}); },
+     [](auto&) { EXPECT_FALSE(ui::Application->QueryEndSession()); }},
 };
 
 Lines PlainRun(const TScenario& scenario) {

@@ -17,6 +17,8 @@
 
 #include "app/oracle_app.h"
 #include "app/oracle_window.h"
+#include "hexagram/casting.h"
+#include "hexagram/generator.h"
 #include "ui/collection.h"
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
@@ -26,6 +28,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
 #include "ui/win1251.h"
+#include "tests/watchdog.h"
 
 using namespace ui::literals;
 
@@ -498,6 +501,124 @@ TEST(QtIcons, LargerSizesAreWholePixelCopies) {
   ASSERT_EQ(large.size(), QSize(64, 64));
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(large.pixel(x, y), small.pixel(x / 2, y / 2)) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// Commands and quits that reach the real window while a modal runs --------------------
+
+QAction* MenuItem(ui::qt::TQtMainWindow* main, const char* text) {
+  for (QAction* popup : main->menuBar()->actions())
+    for (QAction* item : popup->menu()->actions())
+      if (item->text() == QString::fromUtf8(text)) return item;
+  ADD_FAILURE() << "no menu item " << text;
+  return nullptr;
+}
+
+void Click(QWidget* modal, const char* label) {
+  for (auto* button : modal->findChildren<QPushButton*>())
+    if (button->text() == QString::fromUtf8(label)) return button->click();
+  ADD_FAILURE() << "no button " << label << " in " << modal->windowTitle().toStdString();
+}
+
+// The casting's own button, as Enter would press it.
+void PressEnter(QWidget* modal) { Click(modal, "Enter"); }
+
+class QtOverlapTest : public QtMainWindowTest {
+ protected:
+  QtOverlapTest() {
+    // Six broken lines: hexagram 2, which has no warning after its reading.
+    hexagram::SetClock([] { return hexagram::TTimeOfDay{13, 45, 30, 25}; });
+  }
+  ~QtOverlapTest() override { hexagram::SetClock(nullptr); }
+};
+
+TEST_F(QtOverlapTest, MenuItemsDoNothingWhileABoxOrDialogIsUpHoweverTheyAreTriggered) {
+  QAction* casting = MenuItem(main, "&Гексаграммы");
+  QAction* exit = MenuItem(main, "&Выход");
+  QAction* about = MenuItem(main, "&О программе");
+  ASSERT_TRUE(casting && exit && about);
+  TModalDriver driver;
+  QStringList titles;
+  // Triggered as the accessibility bus triggers an item, and signalled
+  // straight to the window, past the toolkit's own check of a disabled item.
+  auto intrude = [&](QWidget* modal) {
+    titles << modal->windowTitle();
+    for (QAction* item : {casting, exit, about}) {
+      EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+      item->trigger();
+      emit item->triggered(false);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), modal);
+  };
+  auto ok = [&](QWidget* modal) {
+    intrude(modal);
+    Click(modal, "OK");
+  };
+  auto enter = [&](QWidget* modal) {
+    intrude(modal);
+    PressEnter(modal);
+  };
+  driver.Actions = {ok, ok, enter, enter, enter, enter, enter, enter, ok, ok};
+  casting->trigger();
+  EXPECT_EQ(driver.Shown, 10);
+  EXPECT_EQ(titles, QString::fromUtf8(" Гексаграммы| Внимание!| Гексаграммы| Гексаграммы| Гексаграммы| Гексаграммы|"
+                                      " Гексаграммы| Гексаграммы| Гексаграммы| Гексаграммы")
+                        .split('|'));
+  EXPECT_EQ(hexagram::CoinValues[2], 2);
+  for (QAction* item : {casting, exit, about}) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
+// Logging out while the casting dialog is up: the close question comes over
+// it. Yes, and then the session's order to quit, end the casting and the run.
+TEST_F(QtOverlapTest, LoggingOutDuringACastingAsksAndYesEndsItWithCodeZero) {
+  testing_aids::TWatchdog watchdog("the casting went on after the session's end");
+  TModalDriver driver;
+  TStandInRequest request(true);
+  QString asked;
+  driver.Actions = {[](QWidget* m) { Click(m, "OK"); }, [](QWidget* m) { Click(m, "OK"); },
+                    [&](QWidget*) {
+                      screen.EndSession(request);
+                      // What the xcb plugin sends when the session manager says Die.
+                      QEvent quit(QEvent::Quit);
+                      QCoreApplication::sendEvent(qApp, &quit);
+                    },
+                    [&](QWidget* question) {
+                      asked = question->windowTitle() + ":" + qobject_cast<QMessageBox*>(question)->text();
+                      Click(question, "Да");
+                    }};
+  QTimer::singleShot(0, main, [this] { MenuItem(main, "&Гексаграммы")->trigger(); });
+  EXPECT_EQ(screen.RunMessageLoop(), 0);
+  EXPECT_EQ(asked, QString::fromUtf8(" Выход:Выйти из программы?"));
+  EXPECT_EQ(request.Calls, "release ");
+  EXPECT_EQ(driver.Shown, 4);
+  EXPECT_TRUE(ui::QuitPosted());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(QtOverlapTest, LoggingOutDuringACastingAnsweredNoLetsTheCastingGoOn) {
+  TModalDriver driver;
+  TStandInRequest request(true);
+  auto ok = [](QWidget* m) { Click(m, "OK"); };
+  driver.Actions = {ok, ok,
+                    [&](QWidget* dialog) {
+                      screen.EndSession(request);
+                      PressEnter(dialog);
+                    },
+                    [](QWidget* question) { Click(question, "Нет"); },
+                    PressEnter, PressEnter, PressEnter, PressEnter, PressEnter, ok, ok,
+                    [](QWidget* question) { Click(question, "Да"); }};
+  QTimer::singleShot(0, main, [this] {
+    MenuItem(main, "&Гексаграммы")->trigger();
+    MenuItem(main, "&Выход")->trigger();
+  });
+  EXPECT_EQ(screen.RunMessageLoop(), 0);
+  EXPECT_EQ(request.Calls, "cancel ");
+  EXPECT_EQ(driver.Shown, 12);
+  EXPECT_EQ(hexagram::CoinValues[2], 2);
 }
 
 }  // namespace
