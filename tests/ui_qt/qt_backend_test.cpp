@@ -19,6 +19,8 @@
 #include "app/oracle_window.h"
 #include "hexagram/casting.h"
 #include "hexagram/generator.h"
+#include "numerology/kabbalah.h"
+#include "numerology/letters.h"
 #include "ui/collection.h"
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
@@ -619,6 +621,64 @@ TEST_F(QtOverlapTest, LoggingOutDuringACastingAnsweredNoLetsTheCastingGoOn) {
   EXPECT_EQ(request.Calls, "cancel ");
   EXPECT_EQ(driver.Shown, 12);
   EXPECT_EQ(hexagram::CoinValues[2], 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A decomposed «ё» --------------------------------------------------------------------
+
+// The same visible name, however it arrives, is the same name to count.
+TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
+  struct TForm {
+    const char* Name;
+    std::function<void(QLineEdit*, const QString&)> Enter;
+  };
+  const QString surname = QString::fromUtf8("Фёдоров");
+  const QString firstName = QString::fromUtf8("Пётр");
+  const TForm forms[] = {
+      {"typed letter by letter", [](QLineEdit* e, const QString& t) { for (QChar c : t) e->insert(QString(c)); }},
+      {"pasted decomposed",
+       [](QLineEdit* e, const QString& t) { e->insert(t.normalized(QString::NormalizationForm_D)); }},
+      // A dead key: the dots come as a keystroke of their own after the letter.
+      {"typed decomposed",
+       [](QLineEdit* e, const QString& t) {
+         for (QChar c : t.normalized(QString::NormalizationForm_D)) e->insert(QString(c));
+       }},
+  };
+  std::vector<std::int32_t> totals;
+  for (const TForm& form : forms) {
+    SCOPED_TRACE(form.Name);
+    numerology::TKabbalahTransfer record{};
+    TEditDialog dialog;
+    dialog.TransferBuffer = &record;
+    ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(150), nullptr);
+    auto* surnameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(101));
+    auto* firstNameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(102));
+    form.Enter(surnameEdit, surname);
+    form.Enter(firstNameEdit, firstName);
+    EXPECT_EQ(surnameEdit->text(), surname);
+    EXPECT_EQ(firstNameEdit->text(), firstName);
+    TModalDriver driver;
+    driver.Actions.push_back([&](QWidget*) { ButtonWithId(&window, ui::IDOK)->click(); });
+    ASSERT_EQ(window.exec(), ui::IDOK);
+    EXPECT_EQ(std::string(record.Surname), std::string("Фёдоров"_cp1251));
+    EXPECT_EQ(std::string(record.FirstName), std::string("Пётр"_cp1251));
+    totals.push_back(numerology::NameTotal(record.Surname, record.FirstName));
+  }
+  EXPECT_EQ(totals, std::vector<std::int32_t>(3, totals.front()));
+  // «е» in place of «ё» would count 6 twice over.
+  EXPECT_EQ(numerology::NameTotal("Федоров"_cp1251, "Петр"_cp1251), totals.front() + 12);
+}
+
+TEST(QtText, ALetterWindows1251LacksKeepsItsBaseLetterInEitherForm) {
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20), QStringLiteral("Renee"));
+  // Composed, «ё» is one character of the field's twenty.
+  const QString decomposed = QString::fromUtf8("ёёёёё").normalized(QString::NormalizationForm_D);
+  EXPECT_EQ(ui::qt::FitToEdit(decomposed, 4), QString::fromUtf8("ёёёё"));
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4), QString::fromUtf8("Й"));
 }
 
 }  // namespace
