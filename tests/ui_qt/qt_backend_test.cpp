@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -679,6 +680,48 @@ TEST(QtText, ALetterWindows1251LacksKeepsItsBaseLetterInEitherForm) {
   const QString decomposed = QString::fromUtf8("ёёёёё").normalized(QString::NormalizationForm_D);
   EXPECT_EQ(ui::qt::FitToEdit(decomposed, 4), QString::fromUtf8("ёёёё"));
   EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4), QString::fromUtf8("Й"));
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes as wide as their caption ---------------------------------------------------
+
+// Every caption of the program over the shortest texts it shows: the box
+// leaves room for the caption in a bold title font and for a window icon
+// and three buttons beside it, each a line high and square, with a gap.
+TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
+  struct TCase {
+    const char* Caption;
+    const char* Text;
+    unsigned Style;
+  };
+  const TCase cases[] = {
+      {" Кабалистика", "Похвала.", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Сонник", "Яйца - ссора.", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Гексаграммы", "_____", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Внимание!", "!", ui::MB_OK | ui::MB_ICONEXCLAMATION},
+      {" Ошибка", "!", ui::MB_OK | ui::MB_ICONHAND},
+      {" Подсказка", "!", ui::MB_OK | ui::MB_ICONEXCLAMATION},
+      {" Выход", "Выйти из программы?", ui::MB_YESNO | ui::MB_ICONQUESTION},
+      {"Application Error", "Error code = -1. Continue?", ui::MB_YESNO | ui::MB_ICONHAND},
+  };
+  QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  title.setBold(true);
+  const QFontMetrics metrics(title);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    std::unique_ptr<QMessageBox> box(
+        ui::qt::MakeMessageBox(nullptr, ui::Utf8ToWin1251(c.Text)->c_str(), ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style));
+    box->show();
+    QApplication::processEvents();
+    const int buttons = 4 * (metrics.height() + 4);
+    EXPECT_GE(box->width(), metrics.horizontalAdvance(QString::fromUtf8(c.Caption)) + buttons);
+    // The text is still all there, on its line.
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.Text));
+    EXPECT_LT(box->width(), 500);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -86,6 +88,16 @@ QString BoxAsText(const QMessageBox& box) {
          buttons + u'\n' + dashes + u'\n';
 }
 
+int CaptionRoom(const QString& caption) {
+  // The window manager draws the caption in a title font of its own, often
+  // bold, between the window icon and up to four buttons; a room of eight
+  // lines' height holds those of the common ones (openbox, xfwm, KWin).
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+}
+
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
   auto* box = new QMessageBox(owner);
   box->setWindowTitle(ToQString(caption != nullptr ? caption : ""));
@@ -109,6 +121,13 @@ QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* captio
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);  // Esc and the close box answer OK, as they did
   }
+  // The old platform widened a box to its caption; the toolkit sizes it to
+  // the text, and the window manager then cuts " Кабалистика" over
+  // "Похвала." to "… а". The box fixes its own size, so a spacer across
+  // its grid sets the least width (after the icon, which rebuilds the grid).
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(CaptionRoom(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   return box;
 }
 

@@ -52,6 +52,9 @@ class TQtScreen : public TScreen {
 // Russian button labels; not yet shown. The answer of a button is its
 // property "answer" (IDOK, IDYES, IDNO).
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+// The least width of a box with this caption: the caption in the title
+// font and the title bar's buttons beside it.
+int CaptionRoom(const QString& caption);
 // The box as plain text, the way the platform copied it to the clipboard.
 QString BoxAsText(const QMessageBox& box);
 
