@@ -90,12 +90,13 @@ QString BoxAsText(const QMessageBox& box) {
 
 int CaptionRoom(const QString& caption) {
   // The window manager draws the caption in a title font of its own, often
-  // bold, between the window icon and up to four buttons; a room of eight
-  // lines' height holds those of the common ones (openbox, xfwm, KWin).
+  // bold, between the window icon and up to three buttons; the toolkit's
+  // title font is no smaller than theirs, and six of its lines' height hold
+  // the icon and buttons of the common ones (openbox, xfwm, KWin).
   QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
   font.setBold(true);
   const QFontMetrics metrics(font);
-  return metrics.horizontalAdvance(caption) + 8 * metrics.height();
+  return metrics.horizontalAdvance(caption) + 6 * metrics.height();
 }
 
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
