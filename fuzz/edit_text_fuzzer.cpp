@@ -57,11 +57,19 @@ void BuildRepresentable() {
   }
 }
 
-// What an edit of maxChars should keep of a text, worked out independently.
+// What an edit of maxChars should keep of a text, worked out apart from
+// FitToEdit: the text composed, then each character an edit may hold, or
+// else what of its canonical decomposition an edit may hold (é gives e).
 QString ReferenceFit(const QString& text, int maxChars) {
   QString out;
-  for (const QChar c : text)
+  auto add = [&](QChar c) {
     if (out.size() < maxChars && Representable[c.unicode()]) out += c;
+  };
+  for (const QChar c : text.normalized(QString::NormalizationForm_C)) {
+    if (Representable[c.unicode()] || c.isSurrogate()) add(c);
+    else
+      for (const QChar part : QString(c).normalized(QString::NormalizationForm_D)) add(part);
+  }
   return out;
 }
 

@@ -94,6 +94,8 @@ void CastLine(TWindow& window) {
   for (;;) {
     for (std::int16_t& coin : CoinValues) coin = CoinFromDraw(Random(100));
     if (Application->ExecDialog(new TDialog(&window, CastingDialog)) == IDOK) return;
+    // Once the program is ending no dialog shows any more, and throwing on would never stop.
+    if (QuitPosted()) return;
   }
 }
 
@@ -103,6 +105,7 @@ void CMHexagrams(TWindow& window) {
              MB_OK | MB_ICONEXCLAMATION);
   for (LineCounter = 1; LineCounter <= 6; ++LineCounter) {
     CastLine(window);
+    if (QuitPosted()) return;  // a casting cut short shows nothing more
     LineValues[LineCounter] = LineFromCoins(CoinValues);
   }
   MessageBox(&window, AssemblePicture(), CastingCaption, MB_OK | MB_ICONINFORMATION);

@@ -6,7 +6,7 @@ set -eu
 packages="g++ make cmake libgtest-dev libgmock-dev qt6-base-dev
   fonts-dejavu-core fonts-liberation2 fonts-urw-base35
   xvfb xauth xdotool openbox imagemagick
-  x11-xkb-utils dbus at-spi2-core python3-pyatspi
+  x11-xkb-utils dbus at-spi2-core python3-pyatspi libsm-dev
   desktop-file-utils appstream dpkg-dev
   libbenchmark-dev
   clang libclang-rt-14-dev"

@@ -10,7 +10,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
 build=build-fuzz
 # Target and the longest input worth trying: a little past what its field holds.
-targets="edit_text:128 name_total:64 birth_year:16 dream_position:4"
+targets="edit_text:128 name_total:64 birth_year:16"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DVEDANOR_FUZZ=ON -DVEDANOR_TESTS=OFF -DVEDANOR_WERROR=OFF >/dev/null

@@ -35,15 +35,61 @@ void TWindow::Paint(HDC, PAINTSTRUCT&) {}
 
 bool TWindow::DispatchCommand(int) { return false; }
 
+// The old platform needed no such checks: a disabled window got no input at
+// all. The toolkit blocks only mouse and keyboard, and a menu item's action
+// still comes through the accessibility bus, so the window refuses it here.
+// The platform's error box has no owner; the running command keeps others
+// out while it is up.
+bool TWindow::TakesInput() const { return IsWindowEnabled() && !RunningCommand && !QuitPosted(); }
+
+namespace {
+
+struct TRunning {
+  explicit TRunning(bool& running) : Running(running) { Running = true; }
+  ~TRunning() { Running = false; }
+  TRunning(const TRunning&) = delete;
+  TRunning& operator=(const TRunning&) = delete;
+  bool& Running;
+};
+
+}  // namespace
+
 void TWindow::Command(int menuId) {
+  if (!TakesInput()) return;
+  const TRunning running(RunningCommand);
   if (DispatchCommand(cm_First + menuId)) return;
-  if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) CloseWindow();
+  if (menuId == cm_Exit && Application != nullptr && Application->MainWindow.get() == this) Close();
 }
 
 void TWindow::CloseWindow() {
-  const bool isMain = Application != nullptr && Application->MainWindow.get() == this;
-  if (isMain ? Application->CanClose() : CanClose()) Screen().DestroyWindow(*this);
+  if (!TakesInput()) return;
+  const TRunning running(RunningCommand);
+  Close();
 }
+
+void TWindow::Close() {
+  const bool isMain = Application != nullptr && Application->MainWindow.get() == this;
+  if (!(isMain ? Application->CanClose() : CanClose())) return;
+  Screen().DestroyWindow(*this);
+  if (isMain) PostQuitMessage(0);
+}
+
+// Disables the owner for as long as a modal dialog or box of its own is up;
+// modals nest, so the window is enabled again only when the last one ends.
+class TModalOwner {
+ public:
+  explicit TModalOwner(TWindow* owner) : Owner(owner) {
+    if (Owner != nullptr && Owner->ModalsOver++ == 0) Screen().EnableWindow(*Owner, false);
+  }
+  ~TModalOwner() {
+    if (Owner != nullptr && --Owner->ModalsOver == 0) Screen().EnableWindow(*Owner, true);
+  }
+  TModalOwner(const TModalOwner&) = delete;
+  TModalOwner& operator=(const TModalOwner&) = delete;
+
+ private:
+  TWindow* Owner;
+};
 
 // Controls ------------------------------------------------------------------
 
@@ -97,7 +143,10 @@ std::size_t TListBox::Transfer(void* data, TTransferDirection direction) {
 
 TDialog::TDialog(TWindow* parent, int resourceId) : TWindow(parent, nullptr), ResourceId(resourceId) {}
 
-int TDialog::Execute() { return Screen().RunDialog(*this); }
+int TDialog::Execute() {
+  TModalOwner modal(Parent);
+  return Screen().RunDialog(*this);
+}
 
 void TDialog::SetupWindow() { TransferData(TTransferDirection::SetData); }
 
@@ -158,11 +207,14 @@ bool TApplication::CanClose() { return MainWindow == nullptr || MainWindow->CanC
 
 int TApplication::ExecDialog(TDialog* dialog) {
   const std::unique_ptr<TDialog> owned(dialog);
+  if (QuitPosted) return IDCANCEL;
   const int result = owned ? owned->Execute() : em_InvalidWindow;
   if (result >= 0) return result;
+  if (QuitPosted) return IDCANCEL;  // nobody is left to ask
   char text[64];
   std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
-  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO)
+  // A quit that ends the box ends the program with its own code, not the error's.
+  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO && !QuitPosted)
     Screen().EndProgram(result);
   return IDCANCEL;
 }
@@ -170,12 +222,21 @@ int TApplication::ExecDialog(TDialog* dialog) {
 // Operations ----------------------------------------------------------------
 
 int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  if (QuitPosted()) return 0;
+  TModalOwner modal(owner);
   return Screen().ShowMessageBox(owner, text, caption, style);
 }
 
 void InvalidateRect(TWindow* window, const RECT*, bool erase) {
   if (window != nullptr) Screen().Invalidate(*window, erase);
 }
+
+void PostQuitMessage(int exitCode) {
+  if (Application != nullptr) Application->QuitPosted = true;
+  Screen().PostQuit(exitCode);
+}
+
+bool QuitPosted() { return Application != nullptr && Application->QuitPosted; }
 
 // Screen --------------------------------------------------------------------
 

@@ -44,10 +44,20 @@ class TWindow {
   virtual void Paint(HDC dc, PAINTSTRUCT& paintInfo);
 
   // A menu choice. The window's own table comes first; cm_Exit falls to the
-  // platform's exit handling, any other id is ignored.
+  // platform's exit handling, any other id is ignored. Nothing happens while
+  // the window is disabled, while another command runs or once the quit
+  // message is posted, whatever path the choice came by.
   void Command(int menuId);
-  // The close box, the system menu's Close and Alt+F4.
+  // The close box, the system menu's Close and Alt+F4; ignored when a
+  // command would be.
   void CloseWindow();
+
+  // A window is disabled while a modal dialog or box it owns is up, as the
+  // platform disabled the owner of every modal.
+  bool IsWindowEnabled() const { return ModalsOver == 0; }
+  bool IsRunningCommand() const { return RunningCommand; }
+  // Whether a command or a close may start now.
+  bool TakesInput() const;
 
   TWindow* Parent;
   TWindowAttr Attr;
@@ -55,6 +65,12 @@ class TWindow {
  protected:
   // Looks the command (cm_First + id) up in the window's table.
   virtual bool DispatchCommand(int command);
+
+ private:
+  void Close();
+  friend class TModalOwner;
+  int ModalsOver = 0;
+  bool RunningCommand = false;
 };
 
 // A table of command handlers, keyed cm_First + menu id.
@@ -161,10 +177,19 @@ class TApplication {
   std::unique_ptr<TWindow> MainWindow;
   int Status = 0;
   std::string Name;
+  // Set by PostQuitMessage, for the rest of the run.
+  bool QuitPosted = false;
 };
 
 // The platform's own operations.
+// 0 without showing anything once the quit message is posted.
 int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style);
 void InvalidateRect(TWindow* window, const RECT* rect, bool erase);
+// The main window is destroyed, or the desktop takes it away: the message
+// loop ends with this code as soon as every modal loop inside it has let go.
+// From then on no dialog or box is shown and no command starts, so a command
+// that runs its dialog again until OK must stop when QuitPosted() says so.
+void PostQuitMessage(int exitCode);
+bool QuitPosted();
 
 }  // namespace ui

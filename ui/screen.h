@@ -20,6 +20,12 @@ class TScreen {
   // Until the main window is destroyed; the exit code.
   virtual int RunMessageLoop() = 0;
   virtual void DestroyWindow(TWindow& window) = 0;
+  // Ends the message loop and every modal loop running inside it.
+  virtual void PostQuit(int exitCode) = 0;
+  // A window is disabled and enabled again around each modal it owns; the
+  // layer itself refuses what a disabled window must not take, so a screen
+  // need only show it.
+  virtual void EnableWindow(TWindow&, bool) {}
   // Ends the task at once with this code, from however deep a modal loop.
   [[noreturn]] virtual void EndProgram(int code) = 0;
 };

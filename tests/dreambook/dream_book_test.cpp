@@ -513,6 +513,36 @@ TEST(DreamReading, HasNoneOutsideTheList) {
   }
 }
 
+// Every position a list box selection can hand over, all 65,536 of them:
+// nothing outside the list, and inside it one whole printable line of its
+// own, the same each time it is asked for.
+TEST(DreamReading, EverySixteenBitPositionGivesItsOwnReadingOrNone) {
+  std::set<std::string> texts;
+  int inside = 0;
+  for (int value = std::numeric_limits<std::int16_t>::min(); value <= std::numeric_limits<std::int16_t>::max(); ++value) {
+    const auto position = static_cast<std::int16_t>(value);
+    const char* reading = DreamReading(position);
+    if (position < 0 || position >= dreambook::KeywordCount) {
+      ASSERT_EQ(reading, nullptr) << "position " << position;
+      continue;
+    }
+    ++inside;
+    ASSERT_NE(reading, nullptr) << "position " << position;
+    ASSERT_EQ(DreamReading(position), reading) << "position " << position;
+    const std::string text = reading;
+    ASSERT_GE(text.size(), 13u) << "position " << position;
+    ASSERT_LE(text.size(), 116u) << "position " << position;
+    ASSERT_EQ(text.back(), '.') << "position " << position;
+    for (const char c : text) {
+      const auto code = static_cast<unsigned char>(c);
+      ASSERT_TRUE(code >= 0x20 && code != 0x7F && code != 0x98) << "position " << position << " code " << int(code);
+    }
+    texts.insert(text);
+  }
+  EXPECT_EQ(inside, 119);
+  EXPECT_EQ(texts.size(), 119u);
+}
+
 class DreamBookCommandTest : public testing::Test {
  protected:
   DreamBookCommandTest() { Screen.MainWindow = &Window; }

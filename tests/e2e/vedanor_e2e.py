@@ -25,6 +25,7 @@ HERE = Path(__file__).resolve().parent
 sys.path.insert(0, str(HERE))
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
+import overlap  # noqa: E402
 import session  # noqa: E402
 from screen import Failure, Screen, keysym  # noqa: E402
 
@@ -305,6 +306,7 @@ def inside(program_path, out_dir, seconds):
             dream_book(person)
             about_and_help(person)
             exit_twice(person, program, deadline)
+            overlap.run_all(Person, program_path, env, out_dir, deadline, log)
             log("PASSED")
             return 0
         except Exception as error:  # a failed check, or anything else that stopped the run

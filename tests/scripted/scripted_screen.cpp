@@ -14,6 +14,7 @@ TDialogAnswer SelectOk(int position) { return {TDialogAnswer::Ok, {}, position};
 TDialogAnswer Cancel() { return {TDialogAnswer::Cancel, {}}; }
 TDialogAnswer CloseBox() { return {TDialogAnswer::CloseBox, {}}; }
 TDialogAnswer Fail(int status) { return {TDialogAnswer::Fail, {}, -2, status}; }
+TDialogAnswer Quit(int exitCode) { return {TDialogAnswer::Quit, {}, -2, exitCode}; }
 
 std::string Visible(const char* win1251) {
   std::string out;
@@ -49,7 +50,10 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
   Transcript.push_back("box " + ownerName + " " + Hex(style) + " " + Quoted(Visible(caption)) + " " +
                        Quoted(Visible(text)));
   BoxTexts.emplace_back(text != nullptr ? text : "");
+  if (WhileModal) WhileModal();
   if ((style & MB_TYPEMASK) != MB_YESNO) return IDOK;
+  // A box whose loop ends with the program's has no button pressed, as No.
+  if (QuitCode >= 0) return IDNO;
   if (BoxAnswers.empty()) throw std::logic_error("a Yes/No box came with no answer scripted: " + Visible(text));
   const int answer = BoxAnswers.front();
   BoxAnswers.pop_front();
@@ -59,7 +63,7 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
 int TScriptedScreen::RunDialog(TDialog& dialog) {
   if (DialogAnswers.empty())
     throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " came with no answer scripted");
-  const TDialogAnswer answer = DialogAnswers.front();
+  TDialogAnswer answer = DialogAnswers.front();
   DialogAnswers.pop_front();
   std::string line = "dialog " + std::to_string(dialog.ResourceId);
   if (answer.Kind == TDialogAnswer::Fail) {
@@ -67,6 +71,8 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
     return answer.FailStatus;
   }
   dialog.SetupWindow();
+  if (WhileModal) WhileModal();
+  if (QuitCode >= 0) answer.Kind = TDialogAnswer::Quit;
   // What the dialog shows as it opens.
   std::size_t edit = 0;
   for (const auto& control : dialog.Controls()) {
@@ -90,6 +96,12 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
     case TDialogAnswer::Cancel: code = dialog.ButtonPressed(IDCANCEL); break;
     case TDialogAnswer::CloseBox: code = dialog.ButtonPressed(IDCANCEL); line += " closed"; break;
     case TDialogAnswer::Fail: break;
+    case TDialogAnswer::Quit:
+      // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
+      if (QuitCode < 0) PostQuitMessage(answer.FailStatus);
+      code = IDCANCEL;
+      line += " quit";
+      break;
   }
   Transcript.push_back(line + " -> " + std::to_string(code));
   return code;
@@ -109,16 +121,24 @@ bool TScriptedScreen::CreateMainWindow(TWindow& window) {
 
 int TScriptedScreen::RunMessageLoop() {
   for (auto& action : LoopActions) {
-    if (MainWindowDestroyed) break;
+    if (QuitCode >= 0) break;
     action();
   }
-  if (!MainWindowDestroyed) throw std::logic_error("the message loop ran out of actions with the window still open");
-  return 0;
+  if (QuitCode < 0) throw std::logic_error("the message loop ran out of actions with no quit message posted");
+  return QuitCode;
 }
 
 void TScriptedScreen::DestroyWindow(TWindow& window) {
   if (&window == MainWindow) MainWindowDestroyed = true;
   Transcript.push_back(std::string("destroy ") + (&window == MainWindow ? "main" : "other"));
+}
+
+void TScriptedScreen::PostQuit(int exitCode) {
+  if (QuitCode < 0) QuitCode = exitCode;
+}
+
+void TScriptedScreen::EnableWindow(TWindow& window, bool enable) {
+  EnabledChanges.push_back(std::string(&window == MainWindow ? "main" : "other") + (enable ? " on" : " off"));
 }
 
 void TScriptedScreen::EndProgram(int code) {

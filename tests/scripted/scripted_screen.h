@@ -12,7 +12,8 @@
 namespace scripted {
 
 struct TDialogAnswer {
-  enum TKind { Ok, Cancel, CloseBox, Fail };
+  // Quit: the program is told to end while the dialog is up.
+  enum TKind { Ok, Cancel, CloseBox, Fail, Quit };
   TKind Kind = Ok;
   std::vector<std::string> Edits;  // UTF-8, one per edit in attach order; none keeps the texts
   int Select = -2;                 // a list position to select before OK; -2 leaves it
@@ -24,6 +25,7 @@ TDialogAnswer SelectOk(int position);
 TDialogAnswer Cancel();
 TDialogAnswer CloseBox();
 TDialogAnswer Fail(int status = ui::em_InvalidWindow);
+TDialogAnswer Quit(int exitCode = 0);
 
 // Thrown where the platform would end the task.
 struct TProgramEnded {
@@ -44,6 +46,8 @@ class TScriptedScreen : public ui::TScreen {
   bool CreateMainWindow(ui::TWindow& window) override;
   int RunMessageLoop() override;
   void DestroyWindow(ui::TWindow& window) override;
+  void PostQuit(int exitCode) override;
+  void EnableWindow(ui::TWindow& window, bool enable) override;
   [[noreturn]] void EndProgram(int code) override;
 
   std::vector<std::string> Transcript;
@@ -52,6 +56,13 @@ class TScriptedScreen : public ui::TScreen {
   // What the user does while the message loop runs.
   std::vector<std::function<void()>> LoopActions;
   bool FailCreateMainWindow = false;
+  // What the user, or the desktop, does while a box or dialog is up; called
+  // once for every one of them as it opens.
+  std::function<void()> WhileModal;
+  // The exit code of a posted quit message; the message loop ends with it.
+  int QuitCode = -1;
+  // Every change of a window's enabled state, as "main off" and "main on".
+  std::vector<std::string> EnabledChanges;
 
   ui::TWindow* MainWindow = nullptr;
   bool MainWindowDestroyed = false;

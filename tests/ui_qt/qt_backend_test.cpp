@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,6 +18,10 @@
 
 #include "app/oracle_app.h"
 #include "app/oracle_window.h"
+#include "hexagram/casting.h"
+#include "hexagram/generator.h"
+#include "numerology/kabbalah.h"
+#include "numerology/letters.h"
 #include "ui/collection.h"
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
@@ -26,6 +31,7 @@
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
 #include "ui/win1251.h"
+#include "tests/watchdog.h"
 
 using namespace ui::literals;
 
@@ -485,6 +491,224 @@ TEST(QtIcons, LargerSizesAreWholePixelCopies) {
   ASSERT_EQ(large.size(), QSize(64, 64));
   for (int y = 0; y < 64; ++y)
     for (int x = 0; x < 64; ++x) ASSERT_EQ(large.pixel(x, y), small.pixel(x / 2, y / 2)) << x << "," << y;
+}
+
+}  // namespace
+
+namespace {
+
+// Commands and quits that reach the real window while a modal runs --------------------
+
+QAction* MenuItem(ui::qt::TQtMainWindow* main, const char* text) {
+  for (QAction* popup : main->menuBar()->actions())
+    for (QAction* item : popup->menu()->actions())
+      if (item->text() == QString::fromUtf8(text)) return item;
+  ADD_FAILURE() << "no menu item " << text;
+  return nullptr;
+}
+
+void Click(QWidget* modal, const char* label) {
+  for (auto* button : modal->findChildren<QPushButton*>())
+    if (button->text() == QString::fromUtf8(label)) return button->click();
+  ADD_FAILURE() << "no button " << label << " in " << modal->windowTitle().toStdString();
+}
+
+// The casting's own button, as Enter would press it.
+void PressEnter(QWidget* modal) { Click(modal, "Enter"); }
+
+class QtOverlapTest : public QtMainWindowTest {
+ protected:
+  QtOverlapTest() {
+    // Six broken lines: hexagram 2, which has no warning after its reading.
+    hexagram::SetClock([] { return hexagram::TTimeOfDay{13, 45, 30, 25}; });
+  }
+  ~QtOverlapTest() override { hexagram::SetClock(nullptr); }
+};
+
+TEST_F(QtOverlapTest, MenuItemsDoNothingWhileABoxOrDialogIsUpHoweverTheyAreTriggered) {
+  QAction* casting = MenuItem(main, "&Гексаграммы");
+  QAction* exit = MenuItem(main, "&Выход");
+  QAction* about = MenuItem(main, "&О программе");
+  ASSERT_TRUE(casting && exit && about);
+  TModalDriver driver;
+  QStringList titles;
+  // Triggered as the accessibility bus triggers an item, and signalled
+  // straight to the window, past the toolkit's own check of a disabled item.
+  auto intrude = [&](QWidget* modal) {
+    titles << modal->windowTitle();
+    for (QAction* item : {casting, exit, about}) {
+      EXPECT_FALSE(item->isEnabled()) << item->text().toStdString();
+      item->trigger();
+      emit item->triggered(false);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeModalWidget(), modal);
+  };
+  auto ok = [&](QWidget* modal) {
+    intrude(modal);
+    Click(modal, "OK");
+  };
+  auto enter = [&](QWidget* modal) {
+    intrude(modal);
+    PressEnter(modal);
+  };
+  driver.Actions = {ok, ok, enter, enter, enter, enter, enter, enter, ok, ok};
+  casting->trigger();
+  EXPECT_EQ(driver.Shown, 10);
+  EXPECT_EQ(titles, QString::fromUtf8(" Гексаграммы| Внимание!| Гексаграммы| Гексаграммы| Гексаграммы| Гексаграммы|"
+                                      " Гексаграммы| Гексаграммы| Гексаграммы| Гексаграммы")
+                        .split('|'));
+  EXPECT_EQ(hexagram::CoinValues[2], 2);
+  for (QAction* item : {casting, exit, about}) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+}
+
+// Logging out while the casting dialog is up: the close question comes over
+// it. Yes, and then the session's order to quit, end the casting and the run.
+TEST_F(QtOverlapTest, LoggingOutDuringACastingAsksAndYesEndsItWithCodeZero) {
+  testing_aids::TWatchdog watchdog("the casting went on after the session's end");
+  TModalDriver driver;
+  TStandInRequest request(true);
+  QString asked;
+  driver.Actions = {[](QWidget* m) { Click(m, "OK"); }, [](QWidget* m) { Click(m, "OK"); },
+                    [&](QWidget*) {
+                      screen.EndSession(request);
+                      // What the xcb plugin sends when the session manager says Die.
+                      QEvent quit(QEvent::Quit);
+                      QCoreApplication::sendEvent(qApp, &quit);
+                    },
+                    [&](QWidget* question) {
+                      asked = question->windowTitle() + ":" + qobject_cast<QMessageBox*>(question)->text();
+                      Click(question, "Да");
+                    }};
+  QTimer::singleShot(0, main, [this] { MenuItem(main, "&Гексаграммы")->trigger(); });
+  EXPECT_EQ(screen.RunMessageLoop(), 0);
+  EXPECT_EQ(asked, QString::fromUtf8(" Выход:Выйти из программы?"));
+  EXPECT_EQ(request.Calls, "release ");
+  EXPECT_EQ(driver.Shown, 4);
+  EXPECT_TRUE(ui::QuitPosted());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(QtOverlapTest, LoggingOutDuringACastingAnsweredNoLetsTheCastingGoOn) {
+  TModalDriver driver;
+  TStandInRequest request(true);
+  auto ok = [](QWidget* m) { Click(m, "OK"); };
+  driver.Actions = {ok, ok,
+                    [&](QWidget* dialog) {
+                      screen.EndSession(request);
+                      PressEnter(dialog);
+                    },
+                    [](QWidget* question) { Click(question, "Нет"); },
+                    PressEnter, PressEnter, PressEnter, PressEnter, PressEnter, ok, ok,
+                    [](QWidget* question) { Click(question, "Да"); }};
+  QTimer::singleShot(0, main, [this] {
+    MenuItem(main, "&Гексаграммы")->trigger();
+    MenuItem(main, "&Выход")->trigger();
+  });
+  EXPECT_EQ(screen.RunMessageLoop(), 0);
+  EXPECT_EQ(request.Calls, "cancel ");
+  EXPECT_EQ(driver.Shown, 12);
+  EXPECT_EQ(hexagram::CoinValues[2], 2);
+}
+
+}  // namespace
+
+namespace {
+
+// A decomposed «ё» --------------------------------------------------------------------
+
+// The same visible name, however it arrives, is the same name to count.
+TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
+  struct TForm {
+    const char* Name;
+    std::function<void(QLineEdit*, const QString&)> Enter;
+  };
+  const QString surname = QString::fromUtf8("Фёдоров");
+  const QString firstName = QString::fromUtf8("Пётр");
+  const TForm forms[] = {
+      {"typed letter by letter", [](QLineEdit* e, const QString& t) { for (QChar c : t) e->insert(QString(c)); }},
+      {"pasted decomposed",
+       [](QLineEdit* e, const QString& t) { e->insert(t.normalized(QString::NormalizationForm_D)); }},
+      // A dead key: the dots come as a keystroke of their own after the letter.
+      {"typed decomposed",
+       [](QLineEdit* e, const QString& t) {
+         for (QChar c : t.normalized(QString::NormalizationForm_D)) e->insert(QString(c));
+       }},
+  };
+  std::vector<std::int32_t> totals;
+  for (const TForm& form : forms) {
+    SCOPED_TRACE(form.Name);
+    numerology::TKabbalahTransfer record{};
+    TEditDialog dialog;
+    dialog.TransferBuffer = &record;
+    ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(150), nullptr);
+    auto* surnameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(101));
+    auto* firstNameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(102));
+    form.Enter(surnameEdit, surname);
+    form.Enter(firstNameEdit, firstName);
+    EXPECT_EQ(surnameEdit->text(), surname);
+    EXPECT_EQ(firstNameEdit->text(), firstName);
+    TModalDriver driver;
+    driver.Actions.push_back([&](QWidget*) { ButtonWithId(&window, ui::IDOK)->click(); });
+    ASSERT_EQ(window.exec(), ui::IDOK);
+    EXPECT_EQ(std::string(record.Surname), std::string("Фёдоров"_cp1251));
+    EXPECT_EQ(std::string(record.FirstName), std::string("Пётр"_cp1251));
+    totals.push_back(numerology::NameTotal(record.Surname, record.FirstName));
+  }
+  EXPECT_EQ(totals, std::vector<std::int32_t>(3, totals.front()));
+  // «е» in place of «ё» would count 6 twice over.
+  EXPECT_EQ(numerology::NameTotal("Федоров"_cp1251, "Петр"_cp1251), totals.front() + 12);
+}
+
+TEST(QtText, ALetterWindows1251LacksKeepsItsBaseLetterInEitherForm) {
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20), QStringLiteral("Renee"));
+  // Composed, «ё» is one character of the field's twenty.
+  const QString decomposed = QString::fromUtf8("ёёёёё").normalized(QString::NormalizationForm_D);
+  EXPECT_EQ(ui::qt::FitToEdit(decomposed, 4), QString::fromUtf8("ёёёё"));
+  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4), QString::fromUtf8("Й"));
+}
+
+}  // namespace
+
+namespace {
+
+// Boxes as wide as their caption ---------------------------------------------------
+
+// Every caption of the program over the shortest texts it shows: the box
+// leaves room for the caption in a bold title font and for a window icon
+// and three buttons beside it, each a line high and square, with a gap.
+TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
+  struct TCase {
+    const char* Caption;
+    const char* Text;
+    unsigned Style;
+  };
+  const TCase cases[] = {
+      {" Кабалистика", "Похвала.", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Сонник", "Яйца - ссора.", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Гексаграммы", "_____", ui::MB_OK | ui::MB_ICONINFORMATION},
+      {" Внимание!", "!", ui::MB_OK | ui::MB_ICONEXCLAMATION},
+      {" Ошибка", "!", ui::MB_OK | ui::MB_ICONHAND},
+      {" Подсказка", "!", ui::MB_OK | ui::MB_ICONEXCLAMATION},
+      {" Выход", "Выйти из программы?", ui::MB_YESNO | ui::MB_ICONQUESTION},
+      {"Application Error", "Error code = -1. Continue?", ui::MB_YESNO | ui::MB_ICONHAND},
+  };
+  QFont title = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  title.setBold(true);
+  const QFontMetrics metrics(title);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Caption);
+    std::unique_ptr<QMessageBox> box(
+        ui::qt::MakeMessageBox(nullptr, ui::Utf8ToWin1251(c.Text)->c_str(), ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style));
+    box->show();
+    QApplication::processEvents();
+    const int buttons = 4 * (metrics.height() + 4);
+    EXPECT_GE(box->width(), metrics.horizontalAdvance(QString::fromUtf8(c.Caption)) + buttons);
+    // The text is still all there, on its line.
+    EXPECT_EQ(box->text(), QString::fromUtf8(c.Text));
+    EXPECT_LT(box->width(), 500);
+  }
 }
 
 }  // namespace

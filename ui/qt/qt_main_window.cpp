@@ -95,7 +95,7 @@ void TQtMainWindow::FitFrame() {
 void TQtMainWindow::closeEvent(QCloseEvent* event) {
   if (CloseGranted) {
     event->accept();
-    QCoreApplication::exit(0);
+    PostQuitMessage(0);
     return;
   }
   // The question decides; the window goes through DestroyWindow when it may.

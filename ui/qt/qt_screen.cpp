@@ -1,14 +1,21 @@
 #include "ui/qt/qt_screen.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSessionManager>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
@@ -81,6 +88,17 @@ QString BoxAsText(const QMessageBox& box) {
          buttons + u'\n' + dashes + u'\n';
 }
 
+int CaptionRoom(const QString& caption) {
+  // The window manager draws the caption in a title font of its own, often
+  // bold, between the window icon and up to three buttons; the toolkit's
+  // title font is no smaller than theirs, and six of its lines' height hold
+  // the icon and buttons of the common ones (openbox, xfwm, KWin).
+  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+  font.setBold(true);
+  const QFontMetrics metrics(font);
+  return metrics.horizontalAdvance(caption) + 6 * metrics.height();
+}
+
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
   auto* box = new QMessageBox(owner);
   box->setWindowTitle(ToQString(caption != nullptr ? caption : ""));
@@ -104,18 +122,77 @@ QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* captio
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);  // Esc and the close box answer OK, as they did
   }
+  // The old platform widened a box to its caption; the toolkit sizes it to
+  // the text, and the window manager then cuts " Кабалистика" over
+  // "Похвала." to "… а". The box fixes its own size, so a spacer across
+  // its grid sets the least width (after the icon, which rebuilds the grid).
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
+    grid->addItem(new QSpacerItem(CaptionRoom(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   return box;
 }
 
-TQtScreen::TQtScreen() {
-  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp, [this](QSessionManager& manager) {
-    if (Application == nullptr || Main == nullptr) return;
-    TQtSessionRequest request(manager);
-    if (AnswerSessionEnd(request, *Application)) Main->GrantClose();
-  }, Qt::DirectConnection);
+// What reaches the screen from the toolkit and the desktop rather than from
+// the program: the session's requests, its order to quit, and the main
+// window taken away by another client.
+class TQtScreen::THooks : public QObject, public QAbstractNativeEventFilter {
+ public:
+  explicit THooks(TQtScreen& screen) : Screen(screen) {
+    connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
+      TQtSessionRequest request(manager);
+      Screen.EndSession(request);
+    }, Qt::DirectConnection);
+    qApp->installEventFilter(this);
+    qApp->installNativeEventFilter(this);
+  }
+  ~THooks() override { qApp->removeNativeEventFilter(this); }
+
+ protected:
+  // The session's Die arrives as a Quit event. Left to the toolkit, it would
+  // first try to close every window, which a command's dialog refuses.
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::Quit || object != qApp || !Screen.SessionEndAgreed) return false;
+    PostQuitMessage(0);
+    return true;
+  }
+
+  // An X client may destroy the main window under the program (xdotool
+  // windowclose, a window manager going down); the toolkit only notes that
+  // the native window is gone. With no window left to ask from, the program ends.
+  bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+    if (eventType != "xcb_generic_event_t" || Screen.Main == nullptr) return false;
+    // DestroyNotify in the X protocol's own layout.
+    struct TDestroyNotify {
+      std::uint8_t ResponseType, Pad;
+      std::uint16_t Sequence;
+      std::uint32_t Event, Window;
+    } notify;
+    constexpr std::uint8_t DestroyNotify = 17;
+    std::memcpy(&notify, message, sizeof notify);
+    const WId mainId = Screen.Main->internalWinId();
+    if ((notify.ResponseType & 0x7F) != DestroyNotify || mainId == 0 || notify.Window != mainId) return false;
+    Screen.Main->GrantClose();
+    PostQuitMessage(0);
+    return false;
+  }
+
+ private:
+  TQtScreen& Screen;
+};
+
+TQtScreen::TQtScreen() : Hooks(std::make_unique<THooks>(*this)) {}
+
+TQtScreen::~TQtScreen() {
+  Hooks.reset();
+  delete Main.data();
 }
 
-TQtScreen::~TQtScreen() { delete Main.data(); }
+void TQtScreen::EndSession(TSessionRequest& request) {
+  if (Application == nullptr || Main == nullptr) return;
+  if (!AnswerSessionEnd(request, *Application)) return;
+  SessionEndAgreed = true;
+  Main->GrantClose();
+}
 
 QWidget* TQtScreen::WidgetFor(const TWindow* window) const {
   if (window != nullptr && window == MainWindow) return Main.data();
@@ -139,7 +216,9 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   if (dialogTemplate == nullptr) return em_InvalidWindow;
   QWidget* parent = WidgetFor(dialog.Parent);
   TQtDialog window(dialog, *dialogTemplate, parent);
-  return window.exec();
+  const int code = window.exec();
+  // A dialog whose loop ended with the program's had no button pressed.
+  return code == 0 ? IDCANCEL : code;
 }
 
 void TQtScreen::Invalidate(TWindow& window, bool) {
@@ -166,7 +245,21 @@ void TQtScreen::DestroyWindow(TWindow& window) {
   if (&window != MainWindow || Main == nullptr) return;
   Main->GrantClose();
   Main->hide();
-  QCoreApplication::exit(0);
+}
+
+void TQtScreen::PostQuit(int exitCode) {
+  // Every nested loop returns, and each exec() after this returns at once.
+  QCoreApplication::exit(exitCode);
+}
+
+void TQtScreen::EnableWindow(TWindow& window, bool enable) {
+  // Mouse and keyboard are blocked already while a modal is up; the menu
+  // items are also shown unavailable to the accessibility bus, which could
+  // still reach them.
+  if (&window != MainWindow || Main == nullptr) return;
+  for (QAction* popup : Main->menuBar()->actions())
+    if (QMenu* menu = popup->menu())
+      for (QAction* item : menu->actions()) item->setEnabled(enable);
 }
 
 void TQtScreen::EndProgram(int code) {

@@ -3,6 +3,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include "ui/qt/qt_main_window.h"
 #include "ui/screen.h"
@@ -12,6 +13,8 @@ class QWidget;
 
 namespace ui::qt {
 
+
+class TSessionRequest;
 
 class TQtScreen : public TScreen {
  public:
@@ -24,21 +27,34 @@ class TQtScreen : public TScreen {
   bool CreateMainWindow(TWindow& window) override;
   int RunMessageLoop() override;
   void DestroyWindow(TWindow& window) override;
+  void PostQuit(int exitCode) override;
+  void EnableWindow(TWindow& window, bool enable) override;
   [[noreturn]] void EndProgram(int code) override;
 
   TQtMainWindow* MainWidget() const { return Main; }
+  // The desktop session wants to end: the close question decides, even over
+  // a command's dialog. Once agreed, the session's order to quit ends the
+  // program at once, however deep in a command it finds it.
+  void EndSession(TSessionRequest& request);
 
  private:
+  class THooks;
+  friend class THooks;
   QWidget* WidgetFor(const TWindow* window) const;
 
   TWindow* MainWindow = nullptr;
   QPointer<TQtMainWindow> Main;
+  bool SessionEndAgreed = false;
+  std::unique_ptr<THooks> Hooks;
 };
 
 // A message box as the platform showed it: caption, text, icon and the
 // Russian button labels; not yet shown. The answer of a button is its
 // property "answer" (IDOK, IDYES, IDNO).
 QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+// The least width of a box with this caption: the caption in the title
+// font and the title bar's buttons beside it.
+int CaptionRoom(const QString& caption);
 // The box as plain text, the way the platform copied it to the clipboard.
 QString BoxAsText(const QMessageBox& box);
 

@@ -40,11 +40,22 @@ QValidator::State TWin1251Validator::validate(QString& input, int& position) con
   return Acceptable;
 }
 
+// A pasted text may come decomposed (е + U+0308): composed first, «ё» stays
+// «ё» rather than losing its dots and counting as «е». A letter that
+// Windows-1251 lacks even composed keeps its base letter (é gives e), in
+// whichever form it came, so the same visible name always gives the same text.
 QString FitToEdit(const QString& text, int maxChars) {
   QString out;
-  for (const QChar c : text) {
+  auto keep = [&out](QChar c) {
+    if (c.unicode() < 0x20 || !FromQString(QString(c))) return false;
+    out += c;
+    return true;
+  };
+  for (const QChar c : text.normalized(QString::NormalizationForm_C)) {
     if (out.size() >= maxChars) break;
-    if (c.unicode() >= 0x20 && FromQString(QString(c))) out += c;
+    if (keep(c) || c.isSurrogate()) continue;
+    for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
+      if (out.size() < maxChars) keep(part);
   }
   return out;
 }

@@ -25,8 +25,8 @@ class TWin1251Validator : public QValidator {
   int MaxChars;
 };
 
-// What an edit keeps of a text pasted or typed into it: the characters
-// Windows-1251 has, up to the limit.
+// What an edit keeps of a text pasted or typed into it, composed: the
+// characters Windows-1251 has, up to the limit.
 QString FitToEdit(const QString& text, int maxChars);
 
 }  // namespace ui::qt
