@@ -143,6 +143,11 @@ def inside(program_path, icon_path, out_dir):
 
     icon = raw_rgb(icon_path)
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="C.UTF-8")
+    # Under the sanitizers: Mesa's EGL driver, which Qt's Wayland plugin loads,
+    # leaks through frames the fast unwinder cannot follow; whole stacks let
+    # tests/lsan.supp name it.
+    if "ASAN_OPTIONS" in env:
+        env["ASAN_OPTIONS"] += ":fast_unwind_on_malloc=0"
     helpers = []
     with open(out_dir / "wayland-program.log", "wb") as program_log:
         program = subprocess.Popen([program_path], env=env, stdin=subprocess.DEVNULL, stdout=program_log,
