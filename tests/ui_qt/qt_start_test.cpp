@@ -10,6 +10,8 @@
 #include <QTranslator>
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "ui/qt/qt_command_line.h"
 #include "ui/qt/qt_platform.h"
@@ -18,13 +20,21 @@ namespace {
 
 const ui::qt::TCommandLineTexts Texts = {"HELP\n", "VERSION", "unknown %1", "missing %1", "extra %1"};
 
+using TArguments = std::vector<std::string>;
+
 struct TCommandLineCase {
   const char* Name;
-  QStringList Arguments;  // after the program
-  int ExitCode;           // -1: the program starts
-  QString Out, Err;
-  QStringList Toolkit;  // after the program, when it starts
+  TArguments Arguments;  // after the program
+  int ExitCode;          // -1: the program starts
+  std::string Out, Err;
+  TArguments Toolkit;  // after the program, when it starts
 };
+
+TArguments WithProgram(const TArguments& arguments) {
+  TArguments all{"/usr/games/vedanor"};
+  all.insert(all.end(), arguments.begin(), arguments.end());
+  return all;
+}
 
 const TCommandLineCase CommandLineCases[] = {
     {"Nothing", {}, -1, "", "", {}},
@@ -59,13 +69,12 @@ class CommandLine : public testing::TestWithParam<TCommandLineCase> {};
 
 TEST_P(CommandLine, AnswersOrHandsTheToolkitItsOptions) {
   const TCommandLineCase& c = GetParam();
-  const ui::qt::TCommandLineAnswer answer = ui::qt::ReadCommandLine(QStringList{"/usr/games/vedanor"} + c.Arguments, Texts);
+  const ui::qt::TCommandLineAnswer answer = ui::qt::ReadCommandLine(WithProgram(c.Arguments), Texts);
   EXPECT_EQ(answer.ExitCode.value_or(-1), c.ExitCode);
-  EXPECT_EQ(answer.Out.toStdString(), c.Out.toStdString());
-  EXPECT_EQ(answer.Err.toStdString(), c.Err.toStdString());
+  EXPECT_EQ(answer.Out, c.Out);
+  EXPECT_EQ(answer.Err, c.Err);
   if (c.ExitCode < 0) {
-    EXPECT_EQ(answer.ToolkitArguments, QStringList{"/usr/games/vedanor"} + c.Toolkit)
-        << answer.ToolkitArguments.join(' ').toStdString();
+    EXPECT_EQ(answer.ToolkitArguments, WithProgram(c.Toolkit));
   }
 }
 
@@ -73,9 +82,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CommandLine, testing::ValuesIn(CommandLineCases)
                          [](const testing::TestParamInfo<TCommandLineCase>& info) { return info.param.Name; });
 
 TEST(CommandLineMistake, NamesAnUnknownOptionInUnicodeAsTyped) {
-  const ui::qt::TCommandLineAnswer answer = ui::qt::ReadCommandLine({"vedanor", "--цвет"}, Texts);
+  const ui::qt::TCommandLineAnswer answer = ui::qt::ReadCommandLine(TArguments{"vedanor", "--цвет"}, Texts);
   EXPECT_EQ(answer.ExitCode.value_or(-1), 2);
-  EXPECT_EQ(answer.Err, QStringLiteral("vedanor: unknown --цвет\n"));
+  EXPECT_EQ(answer.Err, "vedanor: unknown --цвет\n");
 }
 
 // The edit's context menu as Debian's qtbase_ru.qm words it, separators left out.

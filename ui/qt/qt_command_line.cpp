@@ -35,12 +35,19 @@ QString OptionName(const QString& argument) {
   return argument.mid(start, end < 0 ? -1 : end - start);
 }
 
-TCommandLineAnswer Refused(const char* win1251, const QString& argument) {
+// The answer as the parser sees it, before it meets the terminal.
+struct TAnswer {
+  std::optional<int> ExitCode;
+  QString Out, Err;
+  QStringList ToolkitArguments;
+};
+
+TAnswer Refused(const char* win1251, const QString& argument) {
   return {2, {}, QStringLiteral("vedanor: ") + ToQString(win1251).arg(argument) + u'\n', {}};
 }
 
 // Names what was typed wrong; the parser's own error text is English.
-TCommandLineAnswer Mistake(const QCommandLineParser& parser, const QStringList& arguments,
+TAnswer Mistake(const QCommandLineParser& parser, const QStringList& arguments,
                            const TCommandLineTexts& texts) {
   const qsizetype endOfOptions = arguments.indexOf(QStringLiteral("--"));
   const QStringList options = arguments.mid(1, endOfOptions < 0 ? -1 : endOfOptions - 1);
@@ -59,9 +66,7 @@ TCommandLineAnswer Mistake(const QCommandLineParser& parser, const QStringList& 
   return Refused(texts.UnknownOption, parser.errorText());
 }
 
-}  // namespace
-
-TCommandLineAnswer ReadCommandLine(const QStringList& arguments, const TCommandLineTexts& texts) {
+TAnswer Read(const QStringList& arguments, const TCommandLineTexts& texts) {
   QCommandLineParser parser;
   // Qt's options are single-dash words: -platform is one option, not -p -l -a ...
   parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -81,7 +86,7 @@ TCommandLineAnswer ReadCommandLine(const QStringList& arguments, const TCommandL
 
   // Qt reads "-platform xcb" and "--platform xcb" but not "--platform=xcb":
   // every option is handed on in the first form, in the order it was typed.
-  TCommandLineAnswer start{std::nullopt, {}, {}, {arguments.value(0, QStringLiteral("vedanor"))}};
+  TAnswer start{std::nullopt, {}, {}, {arguments.value(0, QStringLiteral("vedanor"))}};
   QHash<QString, qsizetype> used;
   for (const QString& name : parser.optionNames()) {
     if (!TakesValue(name)) {
@@ -98,13 +103,25 @@ TCommandLineAnswer ReadCommandLine(const QStringList& arguments, const TCommandL
   return start;
 }
 
+}  // namespace
+
+TCommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, const TCommandLineTexts& texts) {
+  QStringList in;
+  for (const std::string& argument : arguments) in << QString::fromLocal8Bit(argument);
+  if (in.isEmpty()) in << QStringLiteral("vedanor");
+  const TAnswer answer = Read(in, texts);
+  TCommandLineAnswer out{answer.ExitCode, answer.Out.toLocal8Bit().toStdString(),
+                         answer.Err.toLocal8Bit().toStdString(), {}};
+  for (const QString& argument : answer.ToolkitArguments) out.ToolkitArguments.push_back(argument.toLocal8Bit().toStdString());
+  return out;
+}
+
 TCommandLineAnswer ReadCommandLine(int argc, char** argv, const TCommandLineTexts& texts) {
-  QStringList arguments;
-  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  if (arguments.isEmpty()) arguments << QStringLiteral("vedanor");
+  std::vector<std::string> arguments;
+  for (int i = 0; i < argc && argv[i] != nullptr; ++i) arguments.emplace_back(argv[i]);
   TCommandLineAnswer answer = ReadCommandLine(arguments, texts);
-  std::fputs(answer.Out.toLocal8Bit().constData(), stdout);
-  std::fputs(answer.Err.toLocal8Bit().constData(), stderr);
+  std::fputs(answer.Out.c_str(), stdout);
+  std::fputs(answer.Err.c_str(), stderr);
   std::fflush(stdout);
   return answer;
 }

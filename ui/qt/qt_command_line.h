@@ -2,11 +2,11 @@
 // The command line, read before the toolkit starts so that --help and
 // --version answer without a display. The program's own options are these
 // two; the toolkit's (-platform, -display, -style, ...) are let through to
-// it untouched, and anything else is refused.
+// it, and anything else is refused.
 
-#include <QString>
-#include <QStringList>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace ui::qt {
 
@@ -24,15 +24,15 @@ struct TCommandLineAnswer {
   // Set when the command line has been answered: 0 for --help and --version,
   // 2 for a command line the program cannot take.
   std::optional<int> ExitCode;
-  QString Out;  // for standard output
-  QString Err;  // for standard error
+  std::string Out;  // for standard output, in the terminal's encoding
+  std::string Err;  // for standard error
   // Otherwise what the toolkit is to be started with: the program, then the
   // toolkit's options as it reads them ("-name value", whatever form was typed).
-  QStringList ToolkitArguments;
+  std::vector<std::string> ToolkitArguments;
 };
 
 // arguments[0] is the program.
-TCommandLineAnswer ReadCommandLine(const QStringList& arguments, const TCommandLineTexts& texts);
+TCommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, const TCommandLineTexts& texts);
 
 // The same for main's own argc and argv; an answer is printed here.
 TCommandLineAnswer ReadCommandLine(int argc, char** argv, const TCommandLineTexts& texts);

@@ -54,9 +54,8 @@ bool LoadToolkitTranslation(QTranslator& translator) {
   return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-TQtPlatform::TQtPlatform(const QStringList& toolkitArguments) {
-  for (const QString& argument : toolkitArguments) Arguments.push_back(argument.toLocal8Bit());
-  for (QByteArray& argument : Arguments) Argv.push_back(argument.data());
+TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments) : Arguments(toolkitArguments) {
+  for (std::string& argument : Arguments) Argv.push_back(argument.data());
   Argc = static_cast<int>(Argv.size());
   Argv.push_back(nullptr);
   QList<THeldMessage> held;

@@ -3,9 +3,8 @@
 // turns a toolkit that cannot open a window into one line that says why,
 // not an abort.
 
-#include <QByteArray>
-#include <QStringList>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QApplication;
@@ -20,7 +19,7 @@ class TQtPlatform {
   // The program and the toolkit's own options, as ReadCommandLine hands them
   // on. Exits the process with code 1 and one line on stderr when no window
   // can be opened.
-  explicit TQtPlatform(const QStringList& toolkitArguments);
+  explicit TQtPlatform(const std::vector<std::string>& toolkitArguments);
   ~TQtPlatform();
   TQtPlatform(const TQtPlatform&) = delete;
   TQtPlatform& operator=(const TQtPlatform&) = delete;
@@ -29,7 +28,7 @@ class TQtPlatform {
 
  private:
   // The toolkit keeps argc and argv for its whole life.
-  std::vector<QByteArray> Arguments;
+  std::vector<std::string> Arguments;
   std::vector<char*> Argv;
   int Argc = 0;
   std::unique_ptr<QApplication> App;
