@@ -82,5 +82,13 @@ for page in man6/vedanor.6.gz ru/man6/vedanor.6.gz; do
   gzip -dc "$usr/share/man/$page" | grep -q "^\.TH VEDANOR 6 .* $version\"" || fail "$page is not of version $version"
 done
 
+# Installed by hand under the default prefix, the entry follows it.
+local_root="$root/local"
+DESTDIR="$local_root" cmake --install "$build" --prefix /usr/local >/dev/null
+local_exec=$(sed -n 's/^Exec=//p' "$local_root/usr/local/share/applications/$id.desktop")
+[ "$local_exec" = /usr/local/games/vedanor ] || fail "under /usr/local, Exec=$local_exec"
+[ -x "$local_root/usr/local/games/vedanor" ] || fail "under /usr/local the program is not in games/"
+rm -rf "$local_root"
+
 [ "$status" -eq 0 ] && echo "installed tree is valid: $(cd "$root" && find . -type f | sort | tr '\n' ' ')"
 exit "$status"
