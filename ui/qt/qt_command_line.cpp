@@ -47,8 +47,7 @@ TAnswer Refused(const char* win1251, const QString& argument) {
 }
 
 // Names what was typed wrong; the parser's own error text is English.
-TAnswer Mistake(const QCommandLineParser& parser, const QStringList& arguments,
-                           const TCommandLineTexts& texts) {
+TAnswer Mistake(const QCommandLineParser& parser, const QStringList& arguments, const TCommandLineTexts& texts) {
   const qsizetype endOfOptions = arguments.indexOf(QStringLiteral("--"));
   const QStringList options = arguments.mid(1, endOfOptions < 0 ? -1 : endOfOptions - 1);
   const QStringList unknown = parser.unknownOptionNames();
@@ -112,7 +111,8 @@ TCommandLineAnswer ReadCommandLine(const std::vector<std::string>& arguments, co
   const TAnswer answer = Read(in, texts);
   TCommandLineAnswer out{answer.ExitCode, answer.Out.toLocal8Bit().toStdString(),
                          answer.Err.toLocal8Bit().toStdString(), {}};
-  for (const QString& argument : answer.ToolkitArguments) out.ToolkitArguments.push_back(argument.toLocal8Bit().toStdString());
+  for (const QString& argument : answer.ToolkitArguments)
+    out.ToolkitArguments.push_back(argument.toLocal8Bit().toStdString());
   return out;
 }
 

@@ -40,7 +40,8 @@ QString StartupFailure(const QList<THeldMessage>& held, const QString& fatal) {
 // at all, one line says why; if it can, they are passed on as they were.
 void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
   if (type == QtFatalMsg) {
-    const QString reason = StartupFailure(StartupMessages != nullptr ? *StartupMessages : QList<THeldMessage>{}, message);
+    const QList<THeldMessage> held = StartupMessages != nullptr ? *StartupMessages : QList<THeldMessage>{};
+    const QString reason = StartupFailure(held, message);
     std::fprintf(stderr, "vedanor: cannot open a window: %s\n", reason.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
