@@ -4,7 +4,7 @@
 # and UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/deps.sh
+sh tools/deps.sh test
 jobs=$(nproc)
 
 cmake --preset default >/dev/null

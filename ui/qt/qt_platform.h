@@ -1,10 +1,14 @@
 #pragma once
-// Brings the toolkit up for the program: only the program's name reaches it,
-// and a missing display is one clear line, not a toolkit abort.
+// Brings the toolkit up for the program, with Qt's own words in Russian, and
+// turns a toolkit that cannot open a window into one line that says why,
+// not an abort.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 class QApplication;
+class QTranslator;
 
 namespace ui::qt {
 
@@ -12,8 +16,10 @@ class TQtScreen;
 
 class TQtPlatform {
  public:
-  // Exits the process with code 1 and one line on stderr when there is no display.
-  explicit TQtPlatform(const char* programName);
+  // The program and the toolkit's own options, as ReadCommandLine hands them
+  // on. Exits the process with code 1 and one line on stderr when no window
+  // can be opened.
+  explicit TQtPlatform(const std::vector<std::string>& toolkitArguments);
   ~TQtPlatform();
   TQtPlatform(const TQtPlatform&) = delete;
   TQtPlatform& operator=(const TQtPlatform&) = delete;
@@ -21,10 +27,18 @@ class TQtPlatform {
   TQtScreen& Screen() { return *QtScreen; }
 
  private:
-  int Argc = 1;
-  char* Argv[2];
+  // The toolkit keeps argc and argv for its whole life.
+  std::vector<std::string> Arguments;
+  std::vector<char*> Argv;
+  int Argc = 0;
   std::unique_ptr<QApplication> App;
+  std::unique_ptr<QTranslator> QtTranslation;
   std::unique_ptr<TQtScreen> QtScreen;
 };
+
+// Loads Qt's translation of its own texts (context menus of the edits,
+// standard texts) for the program's language, Russian, from where Qt keeps
+// its translations. False when it is not installed.
+bool LoadToolkitTranslation(QTranslator& translator);
 
 }  // namespace ui::qt
