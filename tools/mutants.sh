@@ -85,7 +85,7 @@ build() { cmake --build "$bin" -j "$jobs" --target $tests >"$bin.build.log" 2>&1
 suite() { ctest --test-dir "$bin" -LE e2e -j "$jobs" --timeout 60 --stop-on-failure >"$bin.test.log" 2>&1; }
 
 # The program and its icons once, for the tests that run them.
-if ! cmake --build "$bin" -j "$jobs" --target vedanor vedanor_icons >"$bin.build.log" 2>&1 || ! build; then
+if ! cmake --build "$bin" -j "$jobs" --target vedanor vedanor_data_files >"$bin.build.log" 2>&1 || ! build; then
   tail -n 20 "$bin.build.log" | sed 's/^/0|    /'
   echo "0|ERROR              worker $worker: the unchanged tree does not build"
   exit 1
