@@ -8,7 +8,7 @@ packages="g++ make cmake libgtest-dev libgmock-dev qt6-base-dev
   xvfb xauth xdotool openbox imagemagick
   x11-xkb-utils dbus at-spi2-core python3-pyatspi
   desktop-file-utils appstream dpkg-dev
-  libbenchmark-dev
+  libbenchmark-dev pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
   clang libclang-rt-14-dev"
 
 missing=""

@@ -40,7 +40,7 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
 #ifdef VEDANOR_STARTUP_PROBE
-  bench::ReportFirstPaint();  // the benchmark build's figures, then the end
+  bench::NotePaint();  // the benchmark build's figures
 #endif
 }
 
