@@ -349,6 +349,38 @@ TEST_F(QtMainWindowTest, OpensWithItsOuterFrameTitleAndMenu) {
                          .split('|'));
 }
 
+// Records the size the client area has at each of its paints.
+class TPaintRecorder : public QObject {
+ public:
+  TPaintRecorder() { qApp->installEventFilter(this); }
+  ~TPaintRecorder() override { qApp->removeEventFilter(this); }
+  std::vector<QSize> Sizes;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && object->objectName() == QStringLiteral("clientArea"))
+      Sizes.push_back(static_cast<QWidget*>(object)->size());
+    return false;
+  }
+};
+
+TEST(QtMainWindowStart, MapsAtItsFinalSizeAndPaintsOnce) {
+  TPaintRecorder paints;
+  ui::qt::TQtScreen screen;
+  ui::SetScreen(&screen);
+  app::TOracleApp app;
+  app.Init("MouseMsg");
+  QTest::qWait(200);  // room for a second paint, were there one
+  ui::qt::TQtMainWindow* main = screen.MainWidget();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->frameGeometry(), QRect(175, 180, 450, 250));
+  // The frame was known before the window mapped: the first picture is the final one.
+  ASSERT_EQ(paints.Sizes.size(), 1u);
+  EXPECT_EQ(paints.Sizes.front(), main->ClientArea()->size());
+  app.Done();
+  ui::SetScreen(nullptr);
+}
+
 TEST_F(QtMainWindowTest, TheCloseBoxAsksAndOnlyYesEndsTheLoop) {
   TModalDriver driver;
   QStringList asked;

@@ -2,11 +2,11 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
 
+#include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
@@ -75,20 +75,35 @@ void TQtMainWindow::BuildMenu(int menuId) {
   }
 }
 
+namespace {
+// How long the window manager may take to tell the frame before the window
+// maps anyway, and to map it.
+constexpr int FrameAnswerLimitMs = 200;
+constexpr int ExposeLimitMs = 1000;
+}  // namespace
+
+void TQtMainWindow::setVisible(bool visible) {
+  if (visible && !FrameAsked && Window.Attr.W != CW_USEDEFAULT) {
+    FrameAsked = true;
+    create();
+    if (const auto frame = FrameMarginsBeforeMapping(*windowHandle(), FrameAnswerLimitMs)) SizeForFrame(*frame);
+  }
+  QMainWindow::setVisible(visible);
+}
+
 void TQtMainWindow::FitFrame() {
-  if (Window.Attr.W == CW_USEDEFAULT) return;
-  // The frame is the window manager's and known only once the window is mapped.
-  QElapsedTimer timer;
-  timer.start();
-  while (windowHandle() != nullptr && !windowHandle()->isExposed() && timer.elapsed() < 1000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-  const int width = Window.Attr.W - frame.left() - frame.right();
-  const int height = Window.Attr.H - frame.top() - frame.bottom();
+  if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
+  WaitUntilExposed(*windowHandle(), ExposeLimitMs);
+  SizeForFrame(windowHandle()->frameMargins());
+}
+
+void TQtMainWindow::SizeForFrame(const QMargins& frame) {
+  const QSize size(Window.Attr.W - frame.left() - frame.right(), Window.Attr.H - frame.top() - frame.bottom());
+  if (size == this->size()) return;
   if ((Window.Attr.Style & WS_THICKFRAME) == 0)
-    setFixedSize(width, height);
+    setFixedSize(size);
   else
-    resize(width, height);
+    resize(size);
   if (Window.Attr.X != CW_USEDEFAULT) move(Window.Attr.X, Window.Attr.Y);
 }
 
