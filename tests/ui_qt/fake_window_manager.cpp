@@ -10,7 +10,8 @@
 //            window manager that has ended may leave one
 // In every mode but none it sets _NET_FRAME_EXTENTS when it maps a window, as a
 // real one does. Prints one line once the window has been left alone for
-// half a second, ends the program and exits.
+// half a second, ends the program and exits; the line ends with where a
+// window manager that honours the window's gravity would put the outer frame.
 
 #include <poll.h>
 #include <signal.h>
@@ -52,6 +53,32 @@ std::string SizeOf(xcb_connection_t* connection, xcb_window_t window) {
   const std::string size = std::to_string(geometry->width) + "x" + std::to_string(geometry->height);
   std::free(geometry);
   return size;
+}
+
+// Where the outer frame's top-left corner goes for the window as it stands:
+// with static gravity the frame is put around the window, with any other
+// (north-west is what the program asks for otherwise) the window's position
+// is the frame's.
+std::string FrameAt(xcb_connection_t* connection, xcb_window_t window, const uint32_t extents[4], bool framed) {
+  xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+  if (geometry == nullptr) return "gone";
+  int x = geometry->x;
+  int y = geometry->y;
+  std::free(geometry);
+  xcb_get_property_reply_t* hints = xcb_get_property_reply(
+      connection, xcb_get_property(connection, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18),
+      nullptr);
+  constexpr uint32_t GravityGiven = 1u << 9;
+  constexpr uint32_t StaticGravity = 10;
+  if (hints != nullptr && hints->format == 32 && xcb_get_property_value_length(hints) >= 18 * 4) {
+    const auto* values = static_cast<const uint32_t*>(xcb_get_property_value(hints));
+    if (framed && (values[0] & GravityGiven) != 0 && values[17] == StaticGravity) {
+      x -= static_cast<int>(extents[0]);
+      y -= static_cast<int>(extents[2]);
+    }
+  }
+  std::free(hints);
+  return std::to_string(x) + "," + std::to_string(y);
 }
 
 }  // namespace
@@ -181,8 +208,9 @@ int main(int argc, char** argv) {
     xcb_flush(connection);
     if (xcb_connection_has_error(connection) != 0) Fail("the display went away");
   }
-  std::printf("asked=%d mapped=%s after-map=%s final=%s\n", asked, mappedAt.c_str(),
-              afterMap.empty() ? "none" : afterMap.c_str(), SizeOf(connection, main).c_str());
+  std::printf("asked=%d mapped=%s after-map=%s final=%s frame-at=%s\n", asked, mappedAt.c_str(),
+              afterMap.empty() ? "none" : afterMap.c_str(), SizeOf(connection, main).c_str(),
+              FrameAt(connection, main, extents, managing).c_str());
   std::fflush(stdout);
   kill(program, SIGKILL);
   waitpid(program, nullptr, 0);

@@ -2,8 +2,8 @@
 # The main window's frame fit under window managers that answer the frame
 # question before mapping, that stay silent, that do not know it, and under
 # none (also after one has ended and left its list behind): the outer frame
-# always comes out 450 x 250, and where the frame is known before mapping the
-# window maps at its final size and is never resized.
+# always comes out 450 x 250 at 175, 180, and where the frame is known before
+# mapping the window maps at its final size and is never resized.
 #   frame_fit_test.sh PROGRAM FAKE_WINDOW_MANAGER
 set -u
 program=$1
@@ -39,9 +39,9 @@ expect() {
     failed=1
   fi
 }
-expect answer "asked=1 mapped=434x209 after-map=none final=434x209"
-expect silent "asked=1 mapped=450x250 after-map=434x209 final=434x209"
-expect old "asked=0 mapped=450x250 after-map=434x209 final=434x209"
-expect none "asked=0 mapped=450x250 after-map=none final=450x250"
-expect gone "asked=0 mapped=450x250 after-map=none final=450x250"
+expect answer "asked=1 mapped=434x209 after-map=none final=434x209 frame-at=175,180"
+expect silent "asked=1 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
+expect old "asked=0 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
+expect none "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
+expect gone "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
 exit $failed

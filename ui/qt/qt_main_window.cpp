@@ -86,7 +86,16 @@ void TQtMainWindow::setVisible(bool visible) {
   if (visible && !FrameAsked && Window.Attr.W != CW_USEDEFAULT) {
     FrameAsked = true;
     create();
-    if (const auto frame = FrameMarginsBeforeMapping(*windowHandle(), FrameAnswerLimitMs)) SizeForFrame(*frame);
+    if (const auto frame = FrameMarginsBeforeMapping(*windowHandle(), FrameAnswerLimitMs)) {
+      // Unmapped, the window is placed by its client area, and the frame will
+      // go around it where it stands.
+      const QSize size = ClientSizeFor(*frame);
+      if ((Window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(size);
+      if (Window.Attr.X != CW_USEDEFAULT)
+        setGeometry(QRect(QPoint(Window.Attr.X + frame->left(), Window.Attr.Y + frame->top()), size));
+      else
+        resize(size);
+    }
   }
   QMainWindow::setVisible(visible);
 }
@@ -94,17 +103,17 @@ void TQtMainWindow::setVisible(bool visible) {
 void TQtMainWindow::FitFrame() {
   if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
   WaitUntilExposed(*windowHandle(), ExposeLimitMs);
-  SizeForFrame(windowHandle()->frameMargins());
-}
-
-void TQtMainWindow::SizeForFrame(const QMargins& frame) {
-  const QSize size(Window.Attr.W - frame.left() - frame.right(), Window.Attr.H - frame.top() - frame.bottom());
+  const QSize size = ClientSizeFor(windowHandle()->frameMargins());
   if (size == this->size()) return;
   if ((Window.Attr.Style & WS_THICKFRAME) == 0)
     setFixedSize(size);
   else
     resize(size);
   if (Window.Attr.X != CW_USEDEFAULT) move(Window.Attr.X, Window.Attr.Y);
+}
+
+QSize TQtMainWindow::ClientSizeFor(const QMargins& frame) const {
+  return {Window.Attr.W - frame.left() - frame.right(), Window.Attr.H - frame.top() - frame.bottom()};
 }
 
 void TQtMainWindow::closeEvent(QCloseEvent* event) {

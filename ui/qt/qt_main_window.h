@@ -41,8 +41,8 @@ class TQtMainWindow : public QMainWindow {
 
  private:
   void BuildMenu(int menuId);
-  // Gives the outer frame the window's size and position for these frame widths.
-  void SizeForFrame(const QMargins& frame);
+  // The client size that makes the outer frame the window's size.
+  QSize ClientSizeFor(const QMargins& frame) const;
 
   TWindow& Window;
   TQtClientArea* Client;
