@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
 
@@ -35,9 +36,9 @@ QFont DialogFont(const TDialogTemplate& dialogTemplate) {
   if ((dialogTemplate.Style & DS_SETFONT) != 0 && dialogTemplate.FontName != nullptr) {
     // "Technical" and its like are not on today's desktops: a small sans-serif
     // face with Cyrillic stands in.
-    QFont named(ToQString(dialogTemplate.FontName));
-    named.setFamilies({ToQString(dialogTemplate.FontName), QStringLiteral("DejaVu Sans"),
-                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    QFont named;
+    SetInstalledFamily(named, {ToQString(dialogTemplate.FontName), QStringLiteral("DejaVu Sans"),
+                               QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
     named.setPointSize(dialogTemplate.FontPointSize);
     font = named;
   }

@@ -1,11 +1,16 @@
 #include "ui/qt/qt_painter_dc.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
+#include <cstddef>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include "ui/qt/qt_text.h"
 
@@ -36,9 +41,22 @@ QStringList FamiliesFor(const LOGFONT& font) {
 
 }  // namespace
 
+void SetInstalledFamily(QFont& font, const QStringList& families) {
+  // The database lists a family once for each foundry that has it, as "Family [Foundry]".
+  const QStringList installed = QFontDatabase::families(QFontDatabase::Cyrillic);
+  for (const QString& family : families)
+    for (const QString& name : installed)
+      if (QStringView(name).left(name.indexOf(QLatin1String(" ["))).compare(family, Qt::CaseInsensitive) == 0) {
+        font.setFamilies({family});
+        font.setStyleStrategy(QFont::NoFontMerging);
+        return;
+      }
+  font.setFamilies(families);
+}
+
 QFont FontFromLogFont(const LOGFONT& logFont) {
   QFont font;
-  font.setFamilies(FamiliesFor(logFont));
+  SetInstalledFamily(font, FamiliesFor(logFont));
   font.setWeight(logFont.lfWeight >= 600 ? QFont::Bold : logFont.lfWeight > 0 && logFont.lfWeight < 350 ? QFont::Light : QFont::Normal);
   font.setItalic(logFont.lfItalic != 0);
   font.setUnderline(logFont.lfUnderline != 0);
@@ -71,13 +89,43 @@ QIcon IconFromResource(int iconId) {
   return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
 }
 
+namespace {
+
+// The fonts made for LOGFONTs so far, for the application's life: the banner's
+// face is matched and measured at the first paint, not at every one.
+class TFontCache : public QObject {
+ public:
+  using QObject::QObject;
+
+  const QFont& For(const LOGFONT& logFont) {
+    for (const auto& [key, font] : Fonts)
+      if (std::memcmp(&key, &logFont, offsetof(LOGFONT, lfFaceName)) == 0 &&
+          std::strncmp(key.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
+        return font;
+    Fonts.emplace_back(logFont, FontFromLogFont(logFont));
+    return Fonts.back().second;
+  }
+
+ private:
+  std::deque<std::pair<LOGFONT, QFont>> Fonts;
+};
+
+const QFont& CachedFont(const LOGFONT& logFont) {
+  // Owned by the application, so that no font outlives it.
+  static QPointer<TFontCache> cache;
+  if (cache == nullptr) cache = new TFontCache(qApp);
+  return cache->For(logFont);
+}
+
+}  // namespace
+
 TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(painter) {
   BackColor = RGB(background.red(), background.green(), background.blue());
 }
 
 void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
                             COLORREF backColor) {
-  const QFont qfont = FontFromLogFont(font);
+  const QFont& qfont = CachedFont(font);
   const QFontMetrics metrics(qfont);
   const QString qtext = ToQString(text);
   // The point is the top-left corner of the cells, and the cells are opaque.
