@@ -157,8 +157,12 @@ void TQtDialog::WidgetsFromControls() {
       if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setText(ToQString(edit->GetText()));
     } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
       if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        // One insertion for the whole list: item by item, the view lays out 119 times.
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(listBox->Items.size()));
+        for (const char* item : listBox->Items) items << ToQString(item);
         list->clear();
-        for (const char* item : listBox->Items) list->addItem(ToQString(item));
+        list->addItems(items);
         list->setCurrentRow(listBox->Selection, QItemSelectionModel::ClearAndSelect);
         if (listBox->Selection < 0) list->clearSelection();
       }
