@@ -179,12 +179,16 @@ class TWatcher {
     return XCB_NONE;
   }
 
+  // SIGTERM first, so a program run under a profiler can write its figures.
   void Stop() {
-    if (Child > 0) {
+    if (Child <= 0) return;
+    kill(Child, SIGTERM);
+    for (int i = 0; i < 500 && waitpid(Child, nullptr, WNOHANG) == 0; ++i) usleep(10000);
+    if (waitpid(Child, nullptr, WNOHANG) == 0) {
       kill(Child, SIGKILL);
       waitpid(Child, nullptr, 0);
-      Child = -1;
     }
+    Child = -1;
   }
 
   long PeakResidentKiB() const {
