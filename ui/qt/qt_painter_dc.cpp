@@ -74,7 +74,46 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
   return font;
 }
 
-QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm); }
+namespace {
+
+// The fonts made for LOGFONTs and the pictures decoded from icon resources so
+// far, for the application's life: the banner's face is matched and measured,
+// and the icon read, once, not at every paint.
+class TMadeOnce : public QObject {
+ public:
+  using QObject::QObject;
+
+  static TMadeOnce& Instance() {
+    // Owned by the application, so that no font or pixmap outlives it.
+    static QPointer<TMadeOnce> made;
+    if (made == nullptr) made = new TMadeOnce(qApp);
+    return *made;
+  }
+
+  const QFont& Font(const LOGFONT& logFont) {
+    for (const auto& [key, font] : Fonts)
+      if (std::memcmp(&key, &logFont, offsetof(LOGFONT, lfFaceName)) == 0 &&
+          std::strncmp(key.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
+        return font;
+    Fonts.emplace_back(logFont, FontFromLogFont(logFont));
+    return Fonts.back().second;
+  }
+
+  const QPixmap& Pixmap(const TIconResource& icon) {
+    for (const auto& [key, pixmap] : Pixmaps)
+      if (key == &icon) return pixmap;
+    Pixmaps.emplace_back(&icon, QPixmap(icon.Xpm));
+    return Pixmaps.back().second;
+  }
+
+ private:
+  std::deque<std::pair<LOGFONT, QFont>> Fonts;
+  std::deque<std::pair<const TIconResource*, QPixmap>> Pixmaps;
+};
+
+}  // namespace
+
+QPixmap PixmapFromResource(const TIconResource& icon) { return TMadeOnce::Instance().Pixmap(icon); }
 
 QIcon IconFromResource(int iconId) {
   if (const TIconResource* icon = FindIcon(iconId)) {
@@ -89,43 +128,13 @@ QIcon IconFromResource(int iconId) {
   return QApplication::style()->standardIcon(QStyle::SP_DesktopIcon);
 }
 
-namespace {
-
-// The fonts made for LOGFONTs so far, for the application's life: the banner's
-// face is matched and measured at the first paint, not at every one.
-class TFontCache : public QObject {
- public:
-  using QObject::QObject;
-
-  const QFont& For(const LOGFONT& logFont) {
-    for (const auto& [key, font] : Fonts)
-      if (std::memcmp(&key, &logFont, offsetof(LOGFONT, lfFaceName)) == 0 &&
-          std::strncmp(key.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
-        return font;
-    Fonts.emplace_back(logFont, FontFromLogFont(logFont));
-    return Fonts.back().second;
-  }
-
- private:
-  std::deque<std::pair<LOGFONT, QFont>> Fonts;
-};
-
-const QFont& CachedFont(const LOGFONT& logFont) {
-  // Owned by the application, so that no font outlives it.
-  static QPointer<TFontCache> cache;
-  if (cache == nullptr) cache = new TFontCache(qApp);
-  return cache->For(logFont);
-}
-
-}  // namespace
-
 TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(painter) {
   BackColor = RGB(background.red(), background.green(), background.blue());
 }
 
 void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
                             COLORREF backColor) {
-  const QFont& qfont = CachedFont(font);
+  const QFont& qfont = TMadeOnce::Instance().Font(font);
   const QFontMetrics metrics(qfont);
   const QString qtext = ToQString(text);
   // The point is the top-left corner of the cells, and the cells are opaque.
