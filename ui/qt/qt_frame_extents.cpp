@@ -74,32 +74,57 @@ std::vector<uint32_t> ValuesOf(xcb_connection_t* connection, xcb_get_property_co
   return std::vector<uint32_t>(values, values + xcb_get_property_value_length(reply.get()) / 4);
 }
 
+// Notes the window manager's answer, and ends a wait for it.
 class TExtentsWatch : public QAbstractNativeEventFilter {
  public:
-  TExtentsWatch(xcb_window_t window, xcb_atom_t extents, QEventLoop& loop)
-      : Window(window), Extents(extents), Loop(loop) {}
+  TExtentsWatch(xcb_window_t window, xcb_atom_t extents) : Window(window), Extents(extents) {}
 
   bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
     if (type != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY) return false;
     const auto* property = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-    if (property->window == Window && property->atom == Extents) Loop.quit();
+    if (property->window == Window && property->atom == Extents) {
+      Answered = true;
+      if (Loop != nullptr) Loop->quit();
+    }
     return false;
   }
+
+  bool Answered = false;
+  QEventLoop* Loop = nullptr;
 
  private:
   xcb_window_t Window;
   xcb_atom_t Extents;
-  QEventLoop& Loop;
 };
 
-// Asks the window manager what frame it will give the window (the EWMH
-// _NET_REQUEST_FRAME_EXTENTS), if a live one says it answers that.
-std::optional<QMargins> X11FrameMargins(QWindow& window, int limitMs) {
+#endif
+
+}  // namespace
+
+#ifdef VEDANOR_X11_FRAME_EXTENTS
+
+struct TFrameQuestion::TX11Question {
+  TX11Question(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
+      : Connection(connection), Window(window), Extents(extents), Watch(window, extents) {
+    qApp->installNativeEventFilter(&Watch);
+  }
+  ~TX11Question() { qApp->removeNativeEventFilter(&Watch); }
+
+  xcb_connection_t* Connection;
+  xcb_window_t Window;
+  xcb_atom_t Extents;
+  TExtentsWatch Watch;
+};
+
+namespace {
+
+// The question to a live window manager that says it answers it, asked.
+std::unique_ptr<TFrameQuestion::TX11Question> AskX11(QWindow& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-  if (connection == nullptr) return std::nullopt;
+  if (connection == nullptr) return nullptr;
   const auto id = static_cast<xcb_window_t>(window.winId());
   const auto supportedCookie = AskAtom(connection, "_NET_SUPPORTED");
   const auto checkCookie = AskAtom(connection, "_NET_SUPPORTING_WM_CHECK");
@@ -112,7 +137,7 @@ std::optional<QMargins> X11FrameMargins(QWindow& window, int limitMs) {
   const xcb_atom_t extents = AtomOf(connection, extentsCookie);
   if (geometry == nullptr || supported == XCB_ATOM_NONE || check == XCB_ATOM_NONE || request == XCB_ATOM_NONE ||
       extents == XCB_ATOM_NONE)
-    return std::nullopt;
+    return nullptr;
   const xcb_window_t root = geometry->root;
 
   // A window manager that has gone may leave its list behind; a live one's
@@ -123,11 +148,9 @@ std::optional<QMargins> X11FrameMargins(QWindow& window, int limitMs) {
   if (checkWindow.size() != 1 ||
       ValuesOf(connection, AskProperty(connection, checkWindow[0], check, XCB_ATOM_WINDOW, 1)) != checkWindow ||
       std::find(list.begin(), list.end(), request) == list.end())
-    return std::nullopt;
+    return nullptr;
 
-  QEventLoop loop;
-  TExtentsWatch watch(id, extents, loop);
-  qApp->installNativeEventFilter(&watch);
+  auto question = std::make_unique<TFrameQuestion::TX11Question>(connection, id, extents);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -136,34 +159,51 @@ std::optional<QMargins> X11FrameMargins(QWindow& window, int limitMs) {
   xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
   xcb_flush(connection);
-  RunFor(loop, limitMs);
-  qApp->removeNativeEventFilter(&watch);
-
-  // Left, right, top, bottom, in the screen's pixels.
-  const std::vector<uint32_t> frame = ValuesOf(connection, AskProperty(connection, id, extents, XCB_ATOM_CARDINAL, 4));
-  if (frame.size() != 4) return std::nullopt;
-  const qreal ratio = window.devicePixelRatio();
-  const auto scaled = [ratio](uint32_t pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
-  return QMargins(scaled(frame[0]), scaled(frame[2]), scaled(frame[1]), scaled(frame[3]));
+  return question;
 }
-
-#endif
 
 }  // namespace
 
-std::optional<QMargins> FrameMarginsBeforeMapping(QWindow& window, int limitMs) {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-#ifdef VEDANOR_X11_FRAME_EXTENTS
-    return X11FrameMargins(window, limitMs);
 #else
-    (void)limitMs;
-    return std::nullopt;
+
+struct TFrameQuestion::TX11Question {};
+
 #endif
+
+TFrameQuestion::TFrameQuestion(QWindow& window) : Window(window) {
+#ifdef VEDANOR_X11_FRAME_EXTENTS
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) X11 = AskX11(window);
+#endif
+}
+
+TFrameQuestion::~TFrameQuestion() = default;
+
+std::optional<QMargins> TFrameQuestion::Answer(int limitMs) {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+    // Platforms that draw or fake the frame themselves know it once the window exists.
+    const QMargins margins = Window.frameMargins();
+    if (margins.isNull()) return std::nullopt;
+    return margins;
   }
-  // Platforms that draw or fake the frame themselves know it once the window exists.
-  const QMargins margins = window.frameMargins();
-  if (margins.isNull()) return std::nullopt;
-  return margins;
+#ifdef VEDANOR_X11_FRAME_EXTENTS
+  if (X11 == nullptr) return std::nullopt;
+  if (!X11->Watch.Answered) {
+    QEventLoop loop;
+    X11->Watch.Loop = &loop;
+    RunFor(loop, limitMs);
+    X11->Watch.Loop = nullptr;
+  }
+  // Left, right, top, bottom, in the screen's pixels.
+  const std::vector<uint32_t> frame =
+      ValuesOf(X11->Connection, AskProperty(X11->Connection, X11->Window, X11->Extents, XCB_ATOM_CARDINAL, 4));
+  if (frame.size() != 4) return std::nullopt;
+  const qreal ratio = Window.devicePixelRatio();
+  const auto scaled = [ratio](uint32_t pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
+  return QMargins(scaled(frame[0]), scaled(frame[2]), scaled(frame[1]), scaled(frame[3]));
+#else
+  (void)limitMs;
+  return std::nullopt;
+#endif
 }
 
 bool WaitUntilExposed(QWindow& window, int limitMs) {

@@ -5,16 +5,35 @@
 // that sleeps on the event queue instead of spinning.
 
 #include <QMargins>
+#include <memory>
 #include <optional>
 
 class QWindow;
 
 namespace ui::qt {
 
-// The frame's widths for a created but unmapped window, or nothing when the
-// platform or its window manager cannot tell before mapping (no window
-// manager, one that does not answer _NET_REQUEST_FRAME_EXTENTS within limitMs).
-std::optional<QMargins> FrameMarginsBeforeMapping(QWindow& window, int limitMs);
+// Asks at once what frame the window manager will give a created but
+// unmapped window, so that other work can be done while it answers; Answer()
+// waits for what it said. Nothing is asked where the platform knows the frame
+// itself, nor where no live window manager lists the question
+// (_NET_REQUEST_FRAME_EXTENTS).
+class TFrameQuestion {
+ public:
+  explicit TFrameQuestion(QWindow& window);
+  ~TFrameQuestion();
+  TFrameQuestion(const TFrameQuestion&) = delete;
+  TFrameQuestion& operator=(const TFrameQuestion&) = delete;
+
+  // The frame's widths, or nothing when they cannot be known before mapping
+  // (no window manager, or one that has not answered within limitMs).
+  std::optional<QMargins> Answer(int limitMs);
+
+  struct TX11Question;  // the question on X11, where it is asked
+
+ private:
+  QWindow& Window;
+  std::unique_ptr<TX11Question> X11;
+};
 
 // Runs the event loop until the window is exposed or limitMs have passed;
 // whether it was exposed.

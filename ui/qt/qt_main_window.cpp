@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
@@ -31,6 +32,16 @@ TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ClassBackground());
   setPalette(palette);
+}
+
+void TQtClientArea::PaintAhead() {
+  // What is drawn here is thrown away: the paint leaves the fonts matched and
+  // loaded and the glyphs drawn, for the paint on exposure to find ready.
+  QImage scratch(size(), QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  TQtPainterDC dc(painter, ClassBackground());
+  PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
+  Window.Paint(&dc, paintInfo);
 }
 
 void TQtClientArea::paintEvent(QPaintEvent*) {
@@ -86,7 +97,10 @@ void TQtMainWindow::setVisible(bool visible) {
   if (visible && !FrameAsked && Window.Attr.W != CW_USEDEFAULT) {
     FrameAsked = true;
     create();
-    if (const auto frame = FrameMarginsBeforeMapping(*windowHandle(), FrameAnswerLimitMs)) {
+    TFrameQuestion question(*windowHandle());
+    // The layout showing would make, made while the window manager answers.
+    if (layout() != nullptr) layout()->activate();
+    if (const auto frame = question.Answer(FrameAnswerLimitMs)) {
       // Unmapped, the window is placed by its client area, and the frame will
       // go around it where it stands.
       const QSize size = ClientSizeFor(*frame);
@@ -102,6 +116,9 @@ void TQtMainWindow::setVisible(bool visible) {
 
 void TQtMainWindow::FitFrame() {
   if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
+  // The window manager takes some milliseconds to map the window; the first
+  // paint's work is done meanwhile, so the picture comes sooner.
+  Client->PaintAhead();
   WaitUntilExposed(*windowHandle(), ExposeLimitMs);
   const QSize size = ClientSizeFor(windowHandle()->frameMargins());
   if (size == this->size()) return;
