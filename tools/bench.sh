@@ -8,7 +8,8 @@
 # VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
 # VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
-# manager and the programs, which steadies the figures on a busy machine.
+# manager and the programs, and VEDANOR_BENCH_RT=1 runs them all at a real-time
+# priority (root only), which steadies the figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
 LC_ALL=C  # numbers with a decimal point, for sort and awk
@@ -22,7 +23,11 @@ esac
 runs=${VEDANOR_BENCH_RUNS:-21}
 wm=${VEDANOR_BENCH_WM:-openbox}
 cpus=${VEDANOR_BENCH_CPUS:-}
-pinned() { if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi; }
+rt=${VEDANOR_BENCH_RT:-}
+pinned() {
+  if [ -n "$rt" ]; then set -- chrt -f 1 "$@"; fi
+  if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi
+}
 
 sh tools/deps.sh
 tmp=$(mktemp -d)
@@ -57,7 +62,8 @@ server() {
   : >"$tmp/auth"
   xauth -q -f "$tmp/auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
   set -- Xvfb -displayfd 3 -auth "$tmp/auth" -nolisten tcp -screen 0 1024x768x24
-  # taskset execs the server, so $! is the server itself
+  # taskset and chrt exec the server, so $! is the server itself
+  if [ -n "$rt" ]; then set -- chrt -f 1 "$@"; fi
   if [ -n "$cpus" ]; then set -- taskset -c "$cpus" "$@"; fi
   "$@" 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
@@ -121,7 +127,7 @@ startup() {
   done
   echo "Start-up: exec to the main window's settled picture (its last drawing before it stays unchanged, read"
   echo "through XDamage), paints per start, peak RSS (VmHWM); medians of $runs runs each, in alternating order,"
-  echo "under Xvfb $display with ${wm}${cpus:+ on CPUs $cpus}; Release build in build-bench"
+  echo "under Xvfb $display with ${wm}${cpus:+ on CPUs $cpus}${rt:+ at real-time priority}; Release build in build-bench"
   # shellcheck disable=SC2059
   printf "$row" "" "settled" "(min-max)" "first" "paints" "to main" "CPU ms" "RSS MiB"
   for who in a b; do
