@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -37,6 +38,7 @@ TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent)
 void TQtClientArea::PaintAhead() {
   // What is drawn here is thrown away: the paint leaves the fonts matched and
   // loaded and the glyphs drawn, for the paint on exposure to find ready.
+  if (size().isEmpty()) return;
   QImage scratch(size(), QImage::Format_RGB32);
   QPainter painter(&scratch);
   TQtPainterDC dc(painter, ClassBackground());
