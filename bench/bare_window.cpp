@@ -1,29 +1,84 @@
-// The yardstick for Веданор's start-up: a bare Qt Widgets main window of the
-// same size and place with a menu of two items and an empty client area,
-// built with the same compiler, flags and Qt.
+// The yardsticks for Веданор: a bare Qt Widgets main window of the same size
+// and place with the same menu bar and an empty client area, built with the
+// same compiler, flags and Qt. Built with DREAM_STAND_IN, its "&Сонник" opens a
+// plain Qt dialog of the dream dialog's size and controls with the same 119
+// keywords, filled in one call: what the dream dialog costs the toolkit alone.
 
 #include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 
 #include "bench/startup_probe.h"
+#ifdef DREAM_STAND_IN
+#include "dreambook/keywords.h"
+#include "ui/win1251.h"
+#endif
 
 namespace {
 
 class TBareClientArea : public QWidget {
  protected:
-  void paintEvent(QPaintEvent*) override { bench::ReportFirstPaint(); }
+  void paintEvent(QPaintEvent*) override { bench::NotePaint(); }
 };
+
+#ifdef DREAM_STAND_IN
+// Dialog units to pixels as the dream dialog maps them, edge by edge.
+QRect Units(int x, int y, int cx, int cy, int unitX, int unitY) {
+  return QRect(QPoint(x * unitX / 4, y * unitY / 8), QPoint((x + cx) * unitX / 4 - 1, (y + cy) * unitY / 8 - 1));
+}
+
+void ShowDreamStandIn(QMainWindow* owner) {
+  dreambook::TDreamTransfer transfer{};
+  const auto keywords = dreambook::InitDreamKeywords(transfer);
+  QDialog dialog(owner);
+  dialog.setWindowTitle(QString::fromUtf8(" Сонник"));
+  const QFontMetrics metrics(dialog.font());
+  const int unitX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+  const int unitY = metrics.height();
+  dialog.setFixedSize(Units(0, 0, 179, 119, unitX, unitY).size());
+  dialog.move(owner->centralWidget()->mapToGlobal(Units(18, 18, 0, 0, unitX, unitY).topLeft()));
+  auto* list = new QListWidget(&dialog);
+  list->setGeometry(Units(9, 28, 114, 78, unitX, unitY));
+  list->setUniformItemSizes(true);
+  QStringList words;
+  for (int i = 0; i < keywords->Count(); ++i) words << QString::fromStdString(ui::Win1251ToUtf8(keywords->At(i)));
+  list->addItems(words);
+  list->setCurrentRow(0);
+  auto* label = new QLabel(QString::fromUtf8("Что приснилось:"), &dialog);
+  label->setGeometry(Units(15, 8, 90, 8, unitX, unitY));
+  label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  (new QPushButton(QStringLiteral("Ok"), &dialog))->setGeometry(Units(139, 33, 30, 14, unitX, unitY));
+  (new QPushButton(QString::fromUtf8("Отмена"), &dialog))->setGeometry(Units(139, 75, 30, 14, unitX, unitY));
+  list->setFocus();
+  dialog.exec();
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QMainWindow window;
-  window.setWindowTitle(QStringLiteral("Bare window"));
-  QMenu* menu = window.menuBar()->addMenu(QStringLiteral("&Menu"));
-  menu->addAction(QStringLiteral("&First"));
-  menu->addAction(QStringLiteral("&Quit"), &app, &QCoreApplication::quit);
+  window.setWindowTitle(QString::fromUtf8(" Веданор for Windows"));
+  QMenu* choice = window.menuBar()->addMenu(QString::fromUtf8("&Выбор"));
+  choice->addAction(QString::fromUtf8("&Гексаграммы"));
+  choice->addAction(QString::fromUtf8("&Кабалистика"));
+  QAction* dream = choice->addAction(QString::fromUtf8("&Сонник"));
+  choice->addSeparator();
+  choice->addAction(QString::fromUtf8("&Выход"), &app, &QCoreApplication::quit);
+  QMenu* help = window.menuBar()->addMenu(QString::fromUtf8("&Помощь"));
+  help->addAction(QString::fromUtf8("&Справка"));
+  help->addSeparator();
+  help->addAction(QString::fromUtf8("&О программе"));
+#ifdef DREAM_STAND_IN
+  QObject::connect(dream, &QAction::triggered, &window, [&window] { ShowDreamStandIn(&window); });
+#else
+  (void)dream;
+#endif
   window.setCentralWidget(new TBareClientArea);
   window.resize(450, 250);
   window.move(175, 180);

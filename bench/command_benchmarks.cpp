@@ -56,6 +56,20 @@ struct TStartedProgram {
   app::TOracleWindow* Window = nullptr;
 };
 
+// The program's own start-up, whole: the tables, the main window's fields and
+// its creation, the toolkit's part left to the scripted screen.
+void BM_ProgramStart(benchmark::State& state) {
+  for (auto _ : state) {
+    TStartedProgram program;
+    benchmark::DoNotOptimize(program.Window);
+    if (program.Window == nullptr) {
+      state.SkipWithError("the main window was not made");
+      break;
+    }
+  }
+}
+BENCHMARK(BM_ProgramStart);
+
 struct TCommandRun {
   int MenuId;
   std::vector<scripted::TDialogAnswer> Answers;

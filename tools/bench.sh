@@ -1,12 +1,15 @@
 #!/bin/sh
 # Builds the benchmark build (Release, build-bench) and prints Веданор's
-# start-up figures against a bare Qt window, then the command benchmarks.
-#   sh tools/bench.sh                 both
-#   sh tools/bench.sh startup         the start-up figures only
+# start-up and dream-dialog figures against plain Qt yardsticks, then the
+# command benchmarks.
+#   sh tools/bench.sh                 all
+#   sh tools/bench.sh startup         the start-up and dream-dialog figures only
 #   sh tools/bench.sh commands [ARG]  the Google Benchmark program only, ARGs passed on
-# VEDANOR_BENCH_RUNS sets the number of start-up runs of each program (15);
-# VEDANOR_BENCH_CPUS (a taskset list such as 3) pins Xvfb and both programs,
-# which steadies the figures on a busy machine.
+# VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
+# VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
+# VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
+# manager and the programs, and VEDANOR_BENCH_RT=1 runs them all at a real-time
+# priority (root only), which steadies the figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
 LC_ALL=C  # numbers with a decimal point, for sort and awk
@@ -17,15 +20,21 @@ case "$what" in
   commands) shift ;;
   *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...]]" >&2; exit 2 ;;
 esac
-runs=${VEDANOR_BENCH_RUNS:-15}
+runs=${VEDANOR_BENCH_RUNS:-21}
+wm=${VEDANOR_BENCH_WM:-openbox}
 cpus=${VEDANOR_BENCH_CPUS:-}
-pinned() { if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi; }
+rt=${VEDANOR_BENCH_RT:-}
+pinned() {
+  if [ -n "$rt" ]; then set -- chrt -f 1 "$@"; fi
+  if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi
+}
 
 sh tools/deps.sh
 tmp=$(mktemp -d)
 xvfb_pid=""
+wm_pid=""
 cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -42,16 +51,19 @@ median() {
   sort -n "$1" | awk -v d="${2:-1}" '{ v[NR] = $1 }
     END { printf "%.*f", d, (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
 }
-spread() { sort -n "$1" | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.1f-%.1f", lo, hi }'; }
-field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p" "$2"; }
+spread() { sort -n "$1" | awk -v d="${2:-1}" 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%.*f-%.*f", d, lo, d, hi }'; }
+field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p; s/^$1=\([-0-9.]*\).*/\1/p" "$2"; }
+# pair-ratios A B: the ratio B/A of each pair of runs, one a line
+pair_ratios() { paste "$1" "$2" | awk '{ printf "%.4f\n", $2 / $1 }'; }
 
-startup() {
+server() {
   # A private server on a free display, with its own cookie.
   cookie=$(mcookie)
   : >"$tmp/auth"
   xauth -q -f "$tmp/auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
   set -- Xvfb -displayfd 3 -auth "$tmp/auth" -nolisten tcp -screen 0 1024x768x24
-  # taskset execs the server, so $! is the server itself
+  # taskset and chrt exec the server, so $! is the server itself
+  if [ -n "$rt" ]; then set -- chrt -f 1 "$@"; fi
   if [ -n "$cpus" ]; then set -- taskset -c "$cpus" "$@"; fi
   "$@" 3>"$tmp/display" 2>"$tmp/xvfb.log" &
   xvfb_pid=$!
@@ -64,50 +76,96 @@ startup() {
   display=":$(tr -dc 0-9 <"$tmp/display")"
   xauth -q -f "$tmp/auth" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
   mkdir -m 700 "$tmp/runtime"
+  if [ "$wm" = openbox ]; then
+    pinned env DISPLAY="$display" XAUTHORITY="$tmp/auth" openbox --sm-disable --startup "touch $tmp/wm-ready" \
+      >"$tmp/wm.log" 2>&1 &
+    wm_pid=$!
+    tries=0
+    while [ ! -e "$tmp/wm-ready" ]; do
+      tries=$((tries + 1))
+      if [ $tries -gt 100 ]; then cat "$tmp/wm.log" >&2; echo "openbox did not start" >&2; exit 1; fi
+      sleep 0.1
+    done
+  fi
+}
 
-  # The same small environment for both: nothing of the caller's Qt, D-Bus or
-  # accessibility settings reaches either program.
-  run() {
-    pinned env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display" XAUTHORITY="$tmp/auth" \
-      XDG_RUNTIME_DIR="$tmp/runtime" timeout 30 build-bench/bench/startup_launch "$1" 2>>"$tmp/stderr.log" |
-      grep '^first-paint ' || { echo "no first paint from $1:" >&2; cat "$tmp/stderr.log" >&2; exit 1; }
-  }
-  bare=build-bench/bench/bare_window
-  program=build-bench/app/vedanor
-  run "$bare" >/dev/null  # a first run of each fills the file cache
-  run "$program" >/dev/null
+# watch OUTPUT [--dialog] PROGRAM: one run under settle_watch, in the same
+# small environment for every program: nothing of the caller's Qt, D-Bus or
+# accessibility settings reaches it.
+watch() {
+  out=$1
+  shift
+  pinned env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display" XAUTHORITY="$tmp/auth" \
+    XDG_RUNTIME_DIR="$tmp/runtime" timeout 60 build-bench/bench/settle_watch "$@" >>"$out" 2>>"$tmp/stderr.log" ||
+    { echo "settle_watch failed on $*:" >&2; cat "$tmp/stderr.log" >&2; exit 1; }
+}
+
+# pair A B FLAGS: runs A and B in turn, the order alternating, $runs times each
+pair() {
+  watch /dev/null $3 "$1"  # a first run of each fills the file cache
+  watch /dev/null $3 "$2"
   i=0
   while [ $i -lt "$runs" ]; do
-    run "$bare" >>"$tmp/bare"
-    run "$program" >>"$tmp/program"
+    if [ $((i % 2)) -eq 0 ]; then watch "$tmp/a" $3 "$1"; watch "$tmp/b" $3 "$2"
+    else watch "$tmp/b" $3 "$2"; watch "$tmp/a" $3 "$1"; fi
     i=$((i + 1))
   done
+}
 
-  for who in bare program; do
-    field ms "$tmp/$who" >"$tmp/$who.ms"
+row='%-22s %9s %15s %7s %9s %8s %9s %9s\n'
+startup() {
+  server
+  rm -f "$tmp/a" "$tmp/b"
+  pair build-bench/bench/bare_window build-bench/app/vedanor ""
+  for who in a b; do
+    field settled-ms "$tmp/$who" >"$tmp/$who.ms"
+    field first-ms "$tmp/$who" >"$tmp/$who.first"
+    field paints "$tmp/$who" >"$tmp/$who.paints"
     field to-main-ms "$tmp/$who" >"$tmp/$who.main"
     field cpu-ms "$tmp/$who" >"$tmp/$who.cpu"
     field vmhwm-kib "$tmp/$who" | awk '{ printf "%.3f\n", $1 / 1024 }' >"$tmp/$who.mib"
   done
-  echo "Start-up: process start (exec) to the main window's first paint, and peak RSS (VmHWM);"
-  echo "medians of $runs runs each, taken in turn, under Xvfb $display${cpus:+ on CPUs $cpus}; Release build in build-bench"
-  row='%-20s %9s %15s %9s %9s %9s %15s\n'
+  echo "Start-up: exec to the main window's settled picture (its last drawing before it stays unchanged, read"
+  echo "through XDamage), paints per start, peak RSS (VmHWM); medians of $runs runs each, in alternating order,"
+  echo "under Xvfb $display with ${wm}${cpus:+ on CPUs $cpus}${rt:+ at real-time priority}; Release build in build-bench"
   # shellcheck disable=SC2059
-  printf "$row" "" "paint ms" "(min-max)" "to main" "CPU ms" "RSS MiB" "(min-max)"
-  for who in bare program; do
-    name=$([ $who = bare ] && echo "bare Qt window" || echo "vedanor")
+  printf "$row" "" "settled" "(min-max)" "first" "paints" "to main" "CPU ms" "RSS MiB"
+  for who in a b; do
+    name=$([ $who = a ] && echo "bare Qt window" || echo "vedanor")
     # shellcheck disable=SC2059
-    printf "$row" "$name" "$(median "$tmp/$who.ms")" "($(spread "$tmp/$who.ms"))" "$(median "$tmp/$who.main")" \
-      "$(median "$tmp/$who.cpu")" "$(median "$tmp/$who.mib")" "($(spread "$tmp/$who.mib"))"
+    printf "$row" "$name" "$(median "$tmp/$who.ms")" "($(spread "$tmp/$who.ms"))" "$(median "$tmp/$who.first")" \
+      "$(spread "$tmp/$who.paints" 0)" "$(median "$tmp/$who.main")" "$(median "$tmp/$who.cpu")" "$(median "$tmp/$who.mib")"
   done
-  awk -v t1="$(median "$tmp/bare.ms" 4)" -v t2="$(median "$tmp/program.ms" 4)" \
-    -v c1="$(median "$tmp/bare.cpu" 4)" -v c2="$(median "$tmp/program.cpu" 4)" \
-    -v m1="$(median "$tmp/bare.mib" 4)" -v m2="$(median "$tmp/program.mib" 4)" -v row="$row" 'BEGIN {
-      printf row, "ratio vedanor/bare", sprintf("%.2f", t2 / t1), "", "", sprintf("%.2f", c2 / c1), sprintf("%.2f", m2 / m1), ""
-      printf row, "goal", "<= 1.10", "", "", "", "<= 1.10", "" }'
-  kill "$xvfb_pid" 2>/dev/null || true
-  wait "$xvfb_pid" 2>/dev/null || true
-  xvfb_pid=""
+  pair_ratios "$tmp/a.ms" "$tmp/b.ms" >"$tmp/r.ms"
+  pair_ratios "$tmp/a.cpu" "$tmp/b.cpu" >"$tmp/r.cpu"
+  pair_ratios "$tmp/a.mib" "$tmp/b.mib" >"$tmp/r.mib"
+  # shellcheck disable=SC2059
+  printf "$row" "ratio, pair by pair" "$(median "$tmp/r.ms" 3)" "($(spread "$tmp/r.ms" 2))" "" "" "" \
+    "$(median "$tmp/r.cpu" 3)" "$(median "$tmp/r.mib" 3)"
+  # shellcheck disable=SC2059
+  printf "$row" "goal" "<= 1.03" "" "" "1" "" "" "<= 1.03"
+
+  rm -f "$tmp/a" "$tmp/b"
+  pair build-bench/bench/dream_dialog_stand_in build-bench/app/vedanor --dialog
+  for who in a b; do
+    field dialog-ms "$tmp/$who" >"$tmp/$who.dialog"
+    field dialog-first-ms "$tmp/$who" >"$tmp/$who.dialogfirst"
+  done
+  pair_ratios "$tmp/a.dialog" "$tmp/b.dialog" >"$tmp/r.dialog"
+  echo
+  echo "Dream dialog, cold: from the mnemonic key (Alt+В, then С) to the dialog's settled picture with its"
+  echo "list, against a plain Qt dialog of the same size with the same 119 words; medians of $runs runs each"
+  drow='%-22s %9s %15s %7s\n'
+  # shellcheck disable=SC2059
+  printf "$drow" "" "settled" "(min-max)" "first"
+  # shellcheck disable=SC2059
+  printf "$drow" "plain Qt dialog" "$(median "$tmp/a.dialog")" "($(spread "$tmp/a.dialog"))" "$(median "$tmp/a.dialogfirst")"
+  # shellcheck disable=SC2059
+  printf "$drow" "vedanor" "$(median "$tmp/b.dialog")" "($(spread "$tmp/b.dialog"))" "$(median "$tmp/b.dialogfirst")"
+  # shellcheck disable=SC2059
+  printf "$drow" "ratio, pair by pair" "$(median "$tmp/r.dialog" 3)" "($(spread "$tmp/r.dialog" 2))" ""
+  # shellcheck disable=SC2059
+  printf "$drow" "goal" "<= 1.05" "" ""
 }
 
 if [ "$what" != commands ]; then startup; fi

@@ -7,8 +7,9 @@
 set -eu
 
 # The compiler and Qt; QtSvg renders the large icons at build time; the fonts
-# the program names; Qt's Russian translation of its own texts; Qt's Wayland plugin.
-run="g++ make cmake qt6-base-dev qt6-svg-dev
+# the program names; libxcb to ask the window manager for the frame before mapping;
+# Qt's Russian translation of its own texts; Qt's Wayland plugin.
+run="g++ make cmake qt6-base-dev qt6-svg-dev pkg-config libxcb1-dev
   fonts-dejavu-core fonts-urw-base35
   qt6-translations-l10n qt6-wayland"
 # dpkg-shlibdeps and file, which cpack needs to find the package's libraries.
@@ -21,7 +22,7 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   dbus at-spi2-core python3-pyatspi libsm-dev
   weston ninja-build
   desktop-file-utils appstream lintian man-db
-  libbenchmark-dev
+  libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
   clang libclang-rt-14-dev"
 
 case "${1:-test}" in

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -342,6 +343,38 @@ TEST_F(QtMainWindowTest, OpensWithItsOuterFrameTitleAndMenu) {
                          .split('|'));
 }
 
+// Records the size the client area has at each of its paints.
+class TPaintRecorder : public QObject {
+ public:
+  TPaintRecorder() { qApp->installEventFilter(this); }
+  ~TPaintRecorder() override { qApp->removeEventFilter(this); }
+  std::vector<QSize> Sizes;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::Paint && object->objectName() == QStringLiteral("clientArea"))
+      Sizes.push_back(static_cast<QWidget*>(object)->size());
+    return false;
+  }
+};
+
+TEST(QtMainWindowStart, MapsAtItsFinalSizeAndPaintsOnce) {
+  TPaintRecorder paints;
+  ui::qt::TQtScreen screen;
+  ui::SetScreen(&screen);
+  app::TOracleApp app;
+  app.Init("MouseMsg");
+  QTest::qWait(200);  // room for a second paint, were there one
+  ui::qt::TQtMainWindow* main = screen.MainWidget();
+  ASSERT_NE(main, nullptr);
+  EXPECT_EQ(main->frameGeometry(), QRect(175, 180, 450, 250));
+  // The frame was known before the window mapped: the first picture is the final one.
+  ASSERT_EQ(paints.Sizes.size(), 1u);
+  EXPECT_EQ(paints.Sizes.front(), main->ClientArea()->size());
+  app.Done();
+  ui::SetScreen(nullptr);
+}
+
 TEST_F(QtMainWindowTest, TheCloseBoxAsksAndOnlyYesEndsTheLoop) {
   TModalDriver driver;
   QStringList asked;
@@ -388,6 +421,60 @@ TEST_F(QtMainWindowTest, ANarrowWindowCutsTheRightIconOff) {
   EXPECT_LT(image.width(), 407);
   const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(100)).toImage();
   EXPECT_EQ(image.pixelColor(3 + 16, 3 + 16), icon.pixelColor(16, 16));
+}
+
+// Fonts ----------------------------------------------------------------------------
+
+TEST(QtFonts, TakeTheFirstInstalledFaceWithCyrillicAloneAndWithoutMerging) {
+  // A face that two foundries ship is listed as "Family [Foundry]".
+  const QStringList installed = QFontDatabase::families();
+  auto isInstalled = [&installed](const char* family) {
+    const QString name = QString::fromLatin1(family);
+    return installed.contains(name) || !installed.filter(QRegularExpression("^" + QRegularExpression::escape(name) + " \\[")).isEmpty();
+  };
+  for (const char* needed : {"DejaVu Sans", "Liberation Sans", "Standard Symbols PS"})
+    if (!isInstalled(needed)) GTEST_SKIP() << needed << " is not installed";
+  struct TCase {
+    QStringList Asked;
+    QStringList Given;
+    bool Merging;
+  };
+  std::vector<TCase> cases = {
+      {{"No Such Face", "DejaVu Sans", "Liberation Sans"}, {"DejaVu Sans"}, false},
+      // Installed, but without a Cyrillic letter: passed over.
+      {{"Standard Symbols PS", "Liberation Sans"}, {"Liberation Sans"}, false},
+      {{"dejavu sans"}, {"dejavu sans"}, false},
+      // Nothing installed: all of them, and the toolkit's fallbacks stay on.
+      {{"No Such Face", "Nor This"}, {"No Such Face", "Nor This"}, true},
+  };
+  if (isInstalled("Nimbus Mono PS"))
+    cases.push_back({{"Courier", "Nimbus Mono PS", "DejaVu Sans Mono"}, {"Nimbus Mono PS"}, false});
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Asked.join(',').toStdString());
+    QFont font;
+    ui::qt::SetInstalledFamily(font, c.Asked);
+    EXPECT_EQ(font.families(), c.Given);
+    EXPECT_EQ((font.styleStrategy() & QFont::NoFontMerging) == 0, c.Merging);
+  }
+}
+
+TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
+  // Without merging nothing stands in for a missing letter: the face must have it.
+  const auto* window = static_cast<const app::TOracleWindow*>(app.MainWindow.get());
+  const QFontMetrics banner(ui::qt::FontFromLogFont(window->BannerFont));
+  QString letters = QString::fromUtf8("Ёё");
+  for (char16_t c = u'А'; c <= u'я'; ++c) letters += QChar(c);
+  for (const QChar c : letters) EXPECT_TRUE(banner.inFont(c)) << QString(c).toStdString();
+
+  for (const int id : {100, 150, 170, 200, 300}) {
+    const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(id);
+    ASSERT_NE(dialogTemplate, nullptr);
+    if ((dialogTemplate->Style & ui::DS_SETFONT) == 0) continue;
+    const QFontMetrics metrics(ui::qt::DialogFont(*dialogTemplate));
+    for (const ui::TDialogItem& item : dialogTemplate->Items)
+      for (const QChar c : ui::qt::ToQString(item.Text != nullptr ? item.Text : ""))
+        EXPECT_TRUE(c.isSpace() || metrics.inFont(c)) << id << ": " << QString(c).toStdString();
+  }
 }
 
 // The session's end -------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
 
@@ -35,9 +36,9 @@ QFont DialogFont(const TDialogTemplate& dialogTemplate) {
   if ((dialogTemplate.Style & DS_SETFONT) != 0 && dialogTemplate.FontName != nullptr) {
     // "Technical" and its like are not on today's desktops: a small sans-serif
     // face with Cyrillic stands in.
-    QFont named(ToQString(dialogTemplate.FontName));
-    named.setFamilies({ToQString(dialogTemplate.FontName), QStringLiteral("DejaVu Sans"),
-                       QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
+    QFont named;
+    SetInstalledFamily(named, {ToQString(dialogTemplate.FontName), QStringLiteral("DejaVu Sans"),
+                               QStringLiteral("Liberation Sans"), QStringLiteral("Sans Serif")});
     named.setPointSize(dialogTemplate.FontPointSize);
     font = named;
   }
@@ -156,8 +157,12 @@ void TQtDialog::WidgetsFromControls() {
       if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setText(ToQString(edit->GetText()));
     } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
       if (auto* list = qobject_cast<QListWidget*>(widget)) {
+        // One insertion for the whole list: item by item, the view lays out 119 times.
+        QStringList items;
+        items.reserve(static_cast<qsizetype>(listBox->Items.size()));
+        for (const char* item : listBox->Items) items << ToQString(item);
         list->clear();
-        for (const char* item : listBox->Items) list->addItem(ToQString(item));
+        list->addItems(items);
         list->setCurrentRow(listBox->Selection, QItemSelectionModel::ClearAndSelect);
         if (listBox->Selection < 0) list->clearSelection();
       }

@@ -2,11 +2,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QImage>
+#include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
 #include <QWindow>
 
+#include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
@@ -33,6 +35,17 @@ TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent)
   setPalette(palette);
 }
 
+void TQtClientArea::PaintAhead() {
+  // What is drawn here is thrown away: the paint leaves the fonts matched and
+  // loaded and the glyphs drawn, for the paint on exposure to find ready.
+  if (size().isEmpty()) return;
+  QImage scratch(size(), QImage::Format_RGB32);
+  QPainter painter(&scratch);
+  TQtPainterDC dc(painter, ClassBackground());
+  PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
+  Window.Paint(&dc, paintInfo);
+}
+
 void TQtClientArea::paintEvent(QPaintEvent*) {
   // The whole banner is drawn on every paint, whatever part was invalid.
   QPainter painter(this);
@@ -40,7 +53,7 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
 #ifdef VEDANOR_STARTUP_PROBE
-  bench::ReportFirstPaint();  // the benchmark build's figures, then the end
+  bench::NotePaint();  // the benchmark build's figures
 #endif
 }
 
@@ -75,21 +88,51 @@ void TQtMainWindow::BuildMenu(int menuId) {
   }
 }
 
+namespace {
+// How long the window manager may take to tell the frame before the window
+// maps anyway, and to map it.
+constexpr int FrameAnswerLimitMs = 200;
+constexpr int ExposeLimitMs = 1000;
+}  // namespace
+
+void TQtMainWindow::setVisible(bool visible) {
+  if (visible && !FrameAsked && Window.Attr.W != CW_USEDEFAULT) {
+    FrameAsked = true;
+    create();
+    TFrameQuestion question(*windowHandle());
+    // The layout showing would make, made while the window manager answers.
+    if (layout() != nullptr) layout()->activate();
+    if (const auto frame = question.Answer(FrameAnswerLimitMs)) {
+      // Unmapped, the window is placed by its client area, and the frame will
+      // go around it where it stands.
+      const QSize size = ClientSizeFor(*frame);
+      if ((Window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(size);
+      if (Window.Attr.X != CW_USEDEFAULT)
+        setGeometry(QRect(QPoint(Window.Attr.X + frame->left(), Window.Attr.Y + frame->top()), size));
+      else
+        resize(size);
+    }
+  }
+  QMainWindow::setVisible(visible);
+}
+
 void TQtMainWindow::FitFrame() {
-  if (Window.Attr.W == CW_USEDEFAULT) return;
-  // The frame is the window manager's and known only once the window is mapped.
-  QElapsedTimer timer;
-  timer.start();
-  while (windowHandle() != nullptr && !windowHandle()->isExposed() && timer.elapsed() < 1000)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  const QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
-  const int width = Window.Attr.W - frame.left() - frame.right();
-  const int height = Window.Attr.H - frame.top() - frame.bottom();
+  if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
+  // The window manager takes some milliseconds to map the window; the first
+  // paint's work is done meanwhile, so the picture comes sooner.
+  Client->PaintAhead();
+  WaitUntilExposed(*windowHandle(), ExposeLimitMs);
+  const QSize size = ClientSizeFor(windowHandle()->frameMargins());
+  if (size == this->size()) return;
   if ((Window.Attr.Style & WS_THICKFRAME) == 0)
-    setFixedSize(width, height);
+    setFixedSize(size);
   else
-    resize(width, height);
+    resize(size);
   if (Window.Attr.X != CW_USEDEFAULT) move(Window.Attr.X, Window.Attr.Y);
+}
+
+QSize TQtMainWindow::ClientSizeFor(const QMargins& frame) const {
+  return {Window.Attr.W - frame.left() - frame.right(), Window.Attr.H - frame.top() - frame.bottom()};
 }
 
 void TQtMainWindow::closeEvent(QCloseEvent* event) {

@@ -12,6 +12,9 @@ class TQtClientArea : public QWidget {
 
  public:
   TQtClientArea(TWindow& window, QWidget* parent);
+  // Runs the window's Paint into an image, to have the first real paint's
+  // fonts and glyphs ready before the window is exposed.
+  void PaintAhead();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -26,7 +29,11 @@ class TQtMainWindow : public QMainWindow {
  public:
   TQtMainWindow(TWindow& window, const WNDCLASS& windowClass);
 
-  // Sizes the outer frame to the window's attributes once the frame is known.
+  // The first show learns the frame first where it can, so the window maps
+  // at its final size and paints once.
+  void setVisible(bool visible) override;
+  // Once the window is mapped, refits it where the frame could not be learnt
+  // before or came out otherwise.
   void FitFrame();
   TQtClientArea* ClientArea() const { return Client; }
   // After this, a close is no longer asked about (the window is going).
@@ -37,10 +44,13 @@ class TQtMainWindow : public QMainWindow {
 
  private:
   void BuildMenu(int menuId);
+  // The client size that makes the outer frame the window's size.
+  QSize ClientSizeFor(const QMargins& frame) const;
 
   TWindow& Window;
   TQtClientArea* Client;
   bool CloseGranted = false;
+  bool FrameAsked = false;
 };
 
 // Title-bar buttons and border for a window style.

@@ -1,11 +1,16 @@
 #include "ui/qt/qt_painter_dc.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QStyle>
+#include <cstddef>
 #include <cstring>
+#include <deque>
+#include <utility>
 
 #include "ui/qt/qt_text.h"
 
@@ -36,9 +41,22 @@ QStringList FamiliesFor(const LOGFONT& font) {
 
 }  // namespace
 
+void SetInstalledFamily(QFont& font, const QStringList& families) {
+  // The database lists a family once for each foundry that has it, as "Family [Foundry]".
+  const QStringList installed = QFontDatabase::families(QFontDatabase::Cyrillic);
+  for (const QString& family : families)
+    for (const QString& name : installed)
+      if (QStringView(name).left(name.indexOf(QLatin1String(" ["))).compare(family, Qt::CaseInsensitive) == 0) {
+        font.setFamilies({family});
+        font.setStyleStrategy(QFont::NoFontMerging);
+        return;
+      }
+  font.setFamilies(families);
+}
+
 QFont FontFromLogFont(const LOGFONT& logFont) {
   QFont font;
-  font.setFamilies(FamiliesFor(logFont));
+  SetInstalledFamily(font, FamiliesFor(logFont));
   font.setWeight(logFont.lfWeight >= 600 ? QFont::Bold : logFont.lfWeight > 0 && logFont.lfWeight < 350 ? QFont::Light : QFont::Normal);
   font.setItalic(logFont.lfItalic != 0);
   font.setUnderline(logFont.lfUnderline != 0);
@@ -56,7 +74,46 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
   return font;
 }
 
-QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm); }
+namespace {
+
+// The fonts made for LOGFONTs and the pictures decoded from icon resources so
+// far, for the application's life: the banner's face is matched and measured,
+// and the icon read, once, not at every paint.
+class TMadeOnce : public QObject {
+ public:
+  using QObject::QObject;
+
+  static TMadeOnce& Instance() {
+    // Owned by the application, so that no font or pixmap outlives it.
+    static QPointer<TMadeOnce> made;
+    if (made == nullptr) made = new TMadeOnce(qApp);
+    return *made;
+  }
+
+  const QFont& Font(const LOGFONT& logFont) {
+    for (const auto& [key, font] : Fonts)
+      if (std::memcmp(&key, &logFont, offsetof(LOGFONT, lfFaceName)) == 0 &&
+          std::strncmp(key.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
+        return font;
+    Fonts.emplace_back(logFont, FontFromLogFont(logFont));
+    return Fonts.back().second;
+  }
+
+  const QPixmap& Pixmap(const TIconResource& icon) {
+    for (const auto& [key, pixmap] : Pixmaps)
+      if (key == &icon) return pixmap;
+    Pixmaps.emplace_back(&icon, QPixmap(icon.Xpm));
+    return Pixmaps.back().second;
+  }
+
+ private:
+  std::deque<std::pair<LOGFONT, QFont>> Fonts;
+  std::deque<std::pair<const TIconResource*, QPixmap>> Pixmaps;
+};
+
+}  // namespace
+
+QPixmap PixmapFromResource(const TIconResource& icon) { return TMadeOnce::Instance().Pixmap(icon); }
 
 QIcon IconFromResource(int iconId) {
   if (const TIconResource* icon = FindIcon(iconId)) {
@@ -77,7 +134,7 @@ TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(paint
 
 void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
                             COLORREF backColor) {
-  const QFont qfont = FontFromLogFont(font);
+  const QFont& qfont = TMadeOnce::Instance().Font(font);
   const QFontMetrics metrics(qfont);
   const QString qtext = ToQString(text);
   // The point is the top-left corner of the cells, and the cells are opaque.

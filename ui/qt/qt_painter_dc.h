@@ -20,6 +20,11 @@ QColor ToQColor(COLORREF color);
 // the platform measured it; faces that are not installed fall back to a
 // like face that has Cyrillic.
 QFont FontFromLogFont(const LOGFONT& font);
+// Gives the font the first of the families that is installed and has
+// Cyrillic, alone and without merging: every text of the program is in that
+// face, so the toolkit need neither resolve the other names nor gather
+// fallback faces for it. Where none is installed, all of them, as they are.
+void SetInstalledFamily(QFont& font, const QStringList& families);
 
 QPixmap PixmapFromResource(const TIconResource& icon);
 // IDI_APPLICATION or an icon of the program's own.

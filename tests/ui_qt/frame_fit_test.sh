@@ -1,0 +1,47 @@
+#!/bin/sh
+# The main window's frame fit under window managers that answer the frame
+# question before mapping, that stay silent, that do not know it, and under
+# none (also after one has ended and left its list behind): the outer frame
+# always comes out 450 x 250 at 175, 180, and where the frame is known before
+# mapping the window maps at its final size and is never resized.
+#   frame_fit_test.sh PROGRAM FAKE_WINDOW_MANAGER
+set -u
+program=$1
+wm=$2
+tmp=$(mktemp -d)
+xvfb_pid=""
+cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+tries=0
+while ! grep -q '[0-9]' "$tmp/display" 2>/dev/null; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; fi
+  sleep 0.1
+done
+display=":$(tr -dc 0-9 <"$tmp/display")"
+mkdir -m 700 "$tmp/runtime"
+
+failed=0
+# expect MODE LINE: frames of 7, 9, 30 and 11 px (left, right, top, bottom) leave a 434 x 209 client
+expect() {
+  got=$(env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" \
+    timeout 30 "$wm" "$1" 7 9 30 11 "$program" 2>"$tmp/stderr")
+  if [ "$got" = "$2" ]; then
+    echo "ok   $1: $got"
+  else
+    echo "FAIL $1: got '$got', expected '$2'"
+    cat "$tmp/stderr"
+    failed=1
+  fi
+}
+expect answer "asked=1 mapped=434x209 after-map=none final=434x209 frame-at=175,180"
+expect silent "asked=1 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
+expect old "asked=0 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
+expect none "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
+expect gone "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
+exit $failed
