@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QImage>
 #include <QLayout>
 #include <QMenuBar>
 #include <QPainter>
@@ -33,17 +32,6 @@ TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ClassBackground());
   setPalette(palette);
-}
-
-void TQtClientArea::PaintAhead() {
-  // What is drawn here is thrown away: the paint leaves the fonts matched and
-  // loaded and the glyphs drawn, for the paint on exposure to find ready.
-  if (size().isEmpty()) return;
-  QImage scratch(size(), QImage::Format_RGB32);
-  QPainter painter(&scratch);
-  TQtPainterDC dc(painter, ClassBackground());
-  PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
-  Window.Paint(&dc, paintInfo);
 }
 
 void TQtClientArea::paintEvent(QPaintEvent*) {
@@ -118,9 +106,6 @@ void TQtMainWindow::setVisible(bool visible) {
 
 void TQtMainWindow::FitFrame() {
   if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
-  // The window manager takes some milliseconds to map the window; the first
-  // paint's work is done meanwhile, so the picture comes sooner.
-  Client->PaintAhead();
   WaitUntilExposed(*windowHandle(), ExposeLimitMs);
   const QSize size = ClientSizeFor(windowHandle()->frameMargins());
   if (size == this->size()) return;

@@ -12,9 +12,6 @@ class TQtClientArea : public QWidget {
 
  public:
   TQtClientArea(TWindow& window, QWidget* parent);
-  // Runs the window's Paint into an image, to have the first real paint's
-  // fonts and glyphs ready before the window is exposed.
-  void PaintAhead();
 
  protected:
   void paintEvent(QPaintEvent* event) override;
