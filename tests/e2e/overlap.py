@@ -80,20 +80,12 @@ class Run:
 
 def menu_items(screen):
     """The main window's menu items by name, as AT-SPI lists them."""
-    app = screen._application()
-    app.clear_cache()
     items = {}
-    for frame in app:
-        if frame is None or frame.getRoleName() != "frame":
-            continue
-        for bar in frame:
-            if bar is None or bar.getRoleName() != "menu bar":
-                continue
-            for title in bar:  # "Выбор", then its popup, then the popup's items
-                for popup in title or []:
-                    for item in popup or []:
-                        if item is not None and item.name:
-                            items[item.name] = item
+    for title in screen.menu_titles():  # "Выбор", then its popup, then the popup's items
+        for popup in title:
+            for item in popup or []:
+                if item is not None and item.name:
+                    items[item.name] = item
     return items
 
 

@@ -185,24 +185,28 @@ class Screen:
 
         return self.wait(what, alone)
 
+    def menu_titles(self):
+        """The main window's menu bar titles ("Выбор", "Помощь"), read afresh through AT-SPI."""
+        app = self._application()
+        app.clear_cache()
+        for frame in app:
+            if frame is None or frame.getRoleName() != "frame":
+                continue
+            for bar in frame:
+                if bar is None or bar.getRoleName() != "menu bar":
+                    continue
+                yield from (item for item in bar if item is not None)
+
     def menu_open(self, title):
         """Waits until the menu bar's popup `title` is shown with an item highlighted."""
         def shown():
-            app = self._application()
-            app.clear_cache()
-            for frame in app:
-                if frame is None or frame.getRoleName() != "frame":
+            for item in self.menu_titles():
+                if item.name != title:
                     continue
-                for bar in frame:
-                    if bar is None or bar.getRoleName() != "menu bar":
-                        continue
-                    for item in bar:
-                        if item is None or item.name != title:
-                            continue
-                        for popup in item:
-                            if popup is not None and popup.getState().contains(pyatspi.STATE_SHOWING) and any(
-                                    c is not None and c.getState().contains(pyatspi.STATE_FOCUSED) for c in popup):
-                                return [c.name for c in popup if c is not None]
+                for popup in item:
+                    if popup is not None and popup.getState().contains(pyatspi.STATE_SHOWING) and any(
+                            c is not None and c.getState().contains(pyatspi.STATE_FOCUSED) for c in popup):
+                        return [c.name for c in popup if c is not None]
             return None
 
         return self.wait(f"the menu {title!r} to open", shown)
