@@ -7,11 +7,13 @@
 #include "hexagram/casting.h"
 #include "numerology/fateful_years.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
 #include "ui/win1251.h"
 
 namespace app {
 
 using namespace ui;
+using namespace res;
 
 void InitTables() {
   hexagram::InitHexagramTable();
@@ -22,11 +24,11 @@ void InitTables() {
 namespace {
 
 constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
-    {cm_First + 999, &TOracleWindow::CMAbout},
-    {cm_First + 102, &TOracleWindow::CMKabbalah},
-    {cm_First + 101, &TOracleWindow::CMHexagrams},
-    {cm_First + 103, &TOracleWindow::CMDreamBook},
-    {cm_First + 104, &TOracleWindow::CMHelp},
+    {cm_First + cm_About, &TOracleWindow::CMAbout},
+    {cm_First + cm_Kabbalah, &TOracleWindow::CMKabbalah},
+    {cm_First + cm_Hexagrams, &TOracleWindow::CMHexagrams},
+    {cm_First + cm_DreamBook, &TOracleWindow::CMDreamBook},
+    {cm_First + cm_Help, &TOracleWindow::CMHelp},
 };
 
 }  // namespace
@@ -34,7 +36,7 @@ constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
 TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
     // The tables come first, before the window itself is set up.
     : TWindow((InitTables(), parent), title), KabbalahTransfer{}, DreamTransfer{}, BannerFont{} {
-  Attr.Menu = 100;
+  Attr.Menu = MainMenu;
   KabbalahTransfer.Surname[0] = '\0';
   KabbalahTransfer.FirstName[0] = '\0';
   KabbalahTransfer.YearText[0] = '\0';

@@ -2,6 +2,7 @@
 
 #include "hexagram/generator.h"
 #include "hexagram/readings.h"
+#include "resources/ids.h"
 #include "ui/strings.h"
 #include "ui/win1251.h"
 
@@ -16,8 +17,6 @@ const char* const LinePicture[3] = {nullptr, "_____", "__  __"};
 std::int16_t HexagramTable[8][8] = {};
 
 namespace {
-
-constexpr int CastingDialog = 300;
 
 constexpr std::int16_t HexagramNumbers[8][8] = {
     {1, 10, 13, 25, 44, 6, 33, 12},  {43, 58, 49, 17, 28, 47, 31, 45}, {14, 38, 30, 21, 50, 64, 56, 35},
@@ -93,7 +92,7 @@ void CastLine(TWindow& window) {
   Randomize();
   for (;;) {
     for (std::int16_t& coin : CoinValues) coin = CoinFromDraw(Random(100));
-    if (Application->ExecDialog(new TDialog(&window, CastingDialog)) == IDOK) return;
+    if (Application->ExecDialog(new TDialog(&window, res::dlg_Casting)) == IDOK) return;
     // Once the program is ending no dialog shows any more, and throwing on would never stop.
     if (QuitPosted()) return;
   }

@@ -3,6 +3,7 @@
 #include "numerology/fateful_years.h"
 #include "numerology/letters.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
 #include "ui/strings.h"
 #include "ui/win1251.h"
 
@@ -12,7 +13,6 @@ using namespace ui;
 
 namespace {
 
-constexpr int KabbalahDialog = 150;
 const char* const KabbalahCaption = " Кабалистика"_cp1251;
 const char* const ErrorCaption = " Ошибка"_cp1251;
 
@@ -31,9 +31,9 @@ void ShowMeaning(TWindow& window, const char* meaning) {
 }  // namespace
 
 TKabbalahDialog::TKabbalahDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
-  new TEdit(this, 101, 21);
-  new TEdit(this, 102, 21);
-  new TEdit(this, 103, 5);
+  new TEdit(this, res::id_Surname, 21);
+  new TEdit(this, res::id_FirstName, 21);
+  new TEdit(this, res::id_BirthYear, 5);
 }
 
 bool ReadBirthYear(const char* text, std::int16_t& year) {
@@ -64,7 +64,7 @@ void CMKabbalah(TWindow& window, TKabbalahTransfer& transfer) {
   std::int16_t year = 0;
   std::int32_t total = 0;
   for (;;) {
-    auto* dialog = new TKabbalahDialog(&window, KabbalahDialog);
+    auto* dialog = new TKabbalahDialog(&window, res::dlg_Kabbalah);
     dialog->TransferBuffer = &transfer;
     if (Application->ExecDialog(dialog) != IDOK) return;
     InvalidateRect(&window, nullptr, true);

@@ -84,8 +84,10 @@ tests="ui_tests ui_qt_tests app_tests hexagram_tests numerology_tests dreambook_
 build() { cmake --build "$bin" -j "$jobs" --target $tests >"$bin.build.log" 2>&1; }
 suite() { ctest --test-dir "$bin" -LE e2e -j "$jobs" --timeout 60 --stop-on-failure >"$bin.test.log" 2>&1; }
 
-# The program and its icons once, for the tests that run them.
-if ! cmake --build "$bin" -j "$jobs" --target vedanor vedanor_data_files >"$bin.build.log" 2>&1 || ! build; then
+# The program, its icons and the fake window manager once, for the tests that run them.
+helpers="vedanor vedanor_data_files"
+if grep -q '^XcbTest_FOUND:INTERNAL=1$' "$bin/CMakeCache.txt"; then helpers="$helpers fake_window_manager"; fi
+if ! cmake --build "$bin" -j "$jobs" --target $helpers >"$bin.build.log" 2>&1 || ! build; then
   tail -n 20 "$bin.build.log" | sed 's/^/0|    /'
   echo "0|ERROR              worker $worker: the unchanged tree does not build"
   exit 1
@@ -180,18 +182,18 @@ mutant "texts: the copy returns the place after the zero" ui/strings.cpp \
 
 # The command table and the close question --------------------------------------
 mutant "command table: 101 and 103 exchanged" app/oracle_window.cpp \
-  "{cm_First + 101, &TOracleWindow::CMHexagrams}" "{cm_First + 101, &TOracleWindow::CMDreamBook}" \
-  "{cm_First + 103, &TOracleWindow::CMDreamBook}" "{cm_First + 103, &TOracleWindow::CMHexagrams}"
+  "{cm_First + cm_Hexagrams, &TOracleWindow::CMHexagrams}" "{cm_First + cm_Hexagrams, &TOracleWindow::CMDreamBook}" \
+  "{cm_First + cm_DreamBook, &TOracleWindow::CMDreamBook}" "{cm_First + cm_DreamBook, &TOracleWindow::CMHexagrams}"
 mutant "command table: 104 and 999 exchanged" app/oracle_window.cpp \
-  "{cm_First + 999, &TOracleWindow::CMAbout}" "{cm_First + 999, &TOracleWindow::CMHelp}" \
-  "{cm_First + 104, &TOracleWindow::CMHelp}" "{cm_First + 104, &TOracleWindow::CMAbout}"
+  "{cm_First + cm_About, &TOracleWindow::CMAbout}" "{cm_First + cm_About, &TOracleWindow::CMHelp}" \
+  "{cm_First + cm_Help, &TOracleWindow::CMHelp}" "{cm_First + cm_Help, &TOracleWindow::CMAbout}"
 mutant "command table: 102 leads to the dream book" app/oracle_window.cpp \
-  "{cm_First + 102, &TOracleWindow::CMKabbalah}" "{cm_First + 102, &TOracleWindow::CMDreamBook}"
+  "{cm_First + cm_Kabbalah, &TOracleWindow::CMKabbalah}" "{cm_First + cm_Kabbalah, &TOracleWindow::CMDreamBook}"
 mutant "close question: only Yes lets the window close" app/oracle_window.cpp \
   "MB_YESNO | MB_ICONQUESTION) != IDNO" "MB_YESNO | MB_ICONQUESTION) == IDYES"
 
 mutant "About: opens the Help template" app/info_dialogs.cpp \
-  "ExecDialog(new TDialog(this, 100))" "ExecDialog(new TDialog(this, 200))"
+  "ExecDialog(new TDialog(this, res::dlg_About))" "ExecDialog(new TDialog(this, res::dlg_Help))"
 
 # The main window and its banner ------------------------------------------------
 mutant "main window: one pixel to the right" app/oracle_window.cpp "Attr.X = 175;" "Attr.X = 176;"
