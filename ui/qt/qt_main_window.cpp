@@ -12,9 +12,6 @@
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
-#ifdef VEDANOR_STARTUP_PROBE
-#include "bench/startup_probe.h"
-#endif
 
 namespace ui::qt {
 
@@ -52,9 +49,7 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   TQtPainterDC dc(painter, ClassBackground());
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
-#ifdef VEDANOR_STARTUP_PROBE
-  bench::NotePaint();  // the benchmark build's figures
-#endif
+  if (TQtMainWindow::PaintHook != nullptr) TQtMainWindow::PaintHook();
 }
 
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
