@@ -15,6 +15,8 @@ namespace {
 
 const char* const KabbalahCaption = " Кабалистика"_cp1251;
 const char* const ErrorCaption = " Ошибка"_cp1251;
+constexpr const char* FatefulHeading = "\"Судьбоносные\" годы:"_cp1251;
+constexpr const char* FatefulBreak = "\r\n ";
 
 int DigitValue(char c, int base) {
   int value = -1;
@@ -31,9 +33,9 @@ void ShowMeaning(TWindow& window, const char* meaning) {
 }  // namespace
 
 TKabbalahDialog::TKabbalahDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
-  new TEdit(this, res::id_Surname, 21);
-  new TEdit(this, res::id_FirstName, 21);
-  new TEdit(this, res::id_BirthYear, 5);
+  new TEdit(this, res::id_Surname, SurnameLen);
+  new TEdit(this, res::id_FirstName, FirstNameLen);
+  new TEdit(this, res::id_BirthYear, YearTextLen);
 }
 
 bool ReadBirthYear(const char* text, std::int16_t& year) {
@@ -94,10 +96,10 @@ void CMKabbalah(TWindow& window, TKabbalahTransfer& transfer) {
     MessageBox(&window, "Для Вашего года рождения расчет не производится."_cp1251, KabbalahCaption, MB_OK | MB_ICONHAND);
     return;
   }
-  // The longest text put together here is 83 characters.
   char text[84];
-  char* end = StrECopy(text, "\"Судьбоносные\" годы:"_cp1251);
-  end = StrECopy(end, "\r\n ");
+  static_assert(StrLen(FatefulHeading) + StrLen(FatefulBreak) + FatefulTextSize <= sizeof text);
+  char* end = StrECopy(text, FatefulHeading);
+  end = StrECopy(end, FatefulBreak);
   StrECopy(end, FatefulYears[year - FirstFatefulYear]);
   MessageBox(&window, text, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
 }

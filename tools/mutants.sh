@@ -224,12 +224,13 @@ mutant "digit sum: the thousands left out" numerology/letters.cpp \
 
 # Known numbers, meanings and the split -----------------------------------------
 mutant "meanings: 41 and 42 exchanged" numerology/meanings.cpp \
-  '{41, "Дурное' '{42, "Дурное' '{42, "Деятельность' '{41, "Деятельность'
+  '{41, "Дурное состояние духа, скука."' '{41, "Деятельность, любовь к путешествиям."' \
+  '{42, "Деятельность, любовь к путешествиям."' '{42, "Дурное состояние духа, скука."'
 mutant "meanings: 1260 and 1390 exchanged" numerology/meanings.cpp \
-  '{1260, "Мучение."' '{1390, "Мучение."' '{1390, "Преследование."' '{1260, "Преследование."'
-mutant "known numbers: 315 written as 316" numerology/meanings.cpp "300, 315, 318" "300, 316, 318"
+  '{1260, "Мучение."' '{1260, "Преследование."' '{1390, "Преследование."' '{1390, "Мучение."'
+mutant "known numbers: 315 written as 316" numerology/meanings.cpp '{315, "Зло, вред."' '{316, "Зло, вред."'
 mutant "known numbers: the loop stops at 49" numerology/meanings.cpp \
-  "for (std::int16_t i = 1; i <= 50; ++i)" "for (std::int16_t i = 1; i <= 49; ++i)"
+  "KnownNumbers[i + 1] = MeaningTexts[i].Number;" "if (i != 49) KnownNumbers[i + 1] = MeaningTexts[i].Number;"
 mutant "split: one lost from the remainder" numerology/meanings.cpp \
   "AddMeaning(number - largest);" "AddMeaning(number - largest - 1);"
 

@@ -123,6 +123,9 @@ struct TListBoxData {
 
 class TListBox : public TControl {
  public:
+  // The bytes of the record it transfers: the collection and the index, no padding after.
+  static constexpr std::size_t TransferWidth = offsetof(TListBoxData, Selection) + sizeof(TListBoxData::Selection);
+
   TListBox(TDialog* parent, int resourceId);
   std::size_t Transfer(void* data, TTransferDirection direction) override;
   std::vector<const char*> Items;
