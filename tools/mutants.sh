@@ -204,10 +204,10 @@ mutant "main window: not sizable" app/oracle_window.cpp \
 mutant "banner font: upright" app/oracle_window.cpp "BannerFont.lfItalic = 1;" "BannerFont.lfItalic = 0;"
 mutant "banner: the word one pixel to the right" app/banner.cpp "TextOut(dc, 130, 45," "TextOut(dc, 131, 45,"
 mutant "banner: green and blue exchanged" app/banner.cpp "RGB(150, 155, 0)" "RGB(150, 0, 155)"
-mutant "dialogs: Escape means OK" ui/qt/qt_dialog.cpp \
-  "    case Qt::Key_Escape:
-      Press(IDCANCEL);" "    case Qt::Key_Escape:
-      Press(IDOK);"
+mutant "dialogs: Escape means OK" ui/dialog_manager.cpp \
+  "    case TDialogKey::Escape:
+      return {false, IDCANCEL};" "    case TDialogKey::Escape:
+      return {false, IDOK};"
 
 # Letter values and the name total ----------------------------------------------
 mutant "letter values: н and о exchanged" numerology/letters.cpp \

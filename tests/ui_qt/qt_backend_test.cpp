@@ -27,6 +27,7 @@
 #include "ui/collection.h"
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_screen.h"
 #include "ui/qt/qt_session.h"
@@ -88,18 +89,10 @@ QPushButton* ButtonWithId(ui::qt::TQtDialog* dialog, int id) {
 
 // Dialog units ----------------------------------------------------------------
 
-TEST(DialogUnits, RectanglesMapEdgeByEdge) {
-  const ui::qt::TBaseUnits units{7, 14};
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units), QRect(0, 0, 313, 208));
-  // Mapped by position and size separately, 9 + 114 would come out 15 + 199.
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(9, 28, 114, 78, units), QRect(15, 49, 200, 136));
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(1, 1, 1, 1, units), QRect(1, 1, 2, 2));
-}
-
 TEST(DialogUnits, BaseUnitsComeFromTheFont) {
   const QFont font = QApplication::font();
   const QFontMetrics metrics(font);
-  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(font);
+  const ui::TBaseUnits units = ui::qt::BaseUnitsOf(font);
   EXPECT_EQ(units.Y, metrics.height());
   EXPECT_NEAR(units.X, metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 1.0);
 }
@@ -116,14 +109,14 @@ TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
   ASSERT_NE(dialogTemplate, nullptr);
   TListDialog dialog(res::dlg_DreamBook);
   ui::qt::TQtDialog window(dialog, *dialogTemplate, nullptr);
-  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
-  EXPECT_EQ(window.size(), ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units).size());
+  const ui::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
+  EXPECT_EQ(window.size(), ui::qt::DialogUnitsToRect(0, 0, 179, 119, units).size());
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8(" Сонник"));
   for (const ui::TDialogItem& item : dialogTemplate->Items) {
     if (item.Id == -1) continue;
     QWidget* widget = window.ControlWidget(item.Id);
     ASSERT_NE(widget, nullptr) << item.Id;
-    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
+    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
   }
   auto* label = window.findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
@@ -140,7 +133,7 @@ TEST(QtDialog, AboutUsesItsOwnSmallerFontAndHelpTheSystemFont) {
   ui::qt::TQtDialog aboutWindow(about, *ui::FindDialogTemplate(res::dlg_About), nullptr);
   EXPECT_EQ(aboutWindow.font().pointSize(), 8);
   EXPECT_EQ(aboutWindow.size(),
-            ui::qt::DialogUnitsToPixels(0, 0, 142, 92, ui::qt::BaseUnitsOf(aboutWindow.font())).size());
+            ui::qt::DialogUnitsToRect(0, 0, 142, 92, ui::qt::BaseUnitsOf(aboutWindow.font())).size());
   EXPECT_EQ(aboutWindow.windowTitle(), QString::fromUtf8("  О программе"));
   QStringList lines;
   for (auto* label : aboutWindow.findChildren<QLabel*>()) lines << label->text();
@@ -353,7 +346,7 @@ class TPaintRecorder : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && object->objectName() == QStringLiteral("clientArea"))
+    if (event->type() == QEvent::Paint && qobject_cast<ui::qt::TQtClientArea*>(object) != nullptr)
       Sizes.push_back(static_cast<QWidget*>(object)->size());
     return false;
   }

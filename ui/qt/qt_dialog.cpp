@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
@@ -18,17 +19,8 @@ namespace ui::qt {
 
 TBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  // The platform's rule: half of (width of the 52 letters / 26 + 1).
   const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, metrics.height()};
-}
-
-QRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units) {
-  const int left = x * units.X / 4;
-  const int top = y * units.Y / 8;
-  const int right = (x + cx) * units.X / 4;
-  const int bottom = (y + cy) * units.Y / 8;
-  return {left, top, right - left, bottom - top};
+  return BaseUnitsFromMetrics(width, metrics.height());
 }
 
 QFont DialogFont(const TDialogTemplate& dialogTemplate) {
@@ -117,18 +109,19 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
   setFont(DialogFont(dialogTemplate));
   const TBaseUnits units = BaseUnitsOf(font());
-  setFixedSize(DialogUnitsToPixels(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
+  setFixedSize(DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.
-  if (auto* owner = parentWidget()) {
-    QWidget* area = owner->findChild<QWidget*>(QStringLiteral("clientArea"));
-    const QRect at = DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
-    move((area != nullptr ? area : owner)->mapToGlobal(at.topLeft()));
+  if (QWidget* owner = parentWidget()) {
+    auto* main = qobject_cast<TQtMainWindow*>(owner);
+    QWidget* area = main != nullptr ? main->ClientArea() : owner;
+    const QRect at = DialogUnitsToRect(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
+    move(area->mapToGlobal(at.topLeft()));
   }
 
   QWidget* firstFocus = nullptr;
   for (const TDialogItem& item : dialogTemplate.Items) {
     QWidget* widget = MakeWidget(item, Dialog, this);
-    widget->setGeometry(DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units));
+    widget->setGeometry(DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units));
     if ((item.Style & WS_VISIBLE) == 0) widget->hide();
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       const int id = item.Id;
@@ -202,26 +195,25 @@ void TQtDialog::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Enter presses the focused push button; elsewhere it means OK.
-      if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-        button->click();
-      else
-        Press(IDOK);
-      return;
-    case Qt::Key_Escape:
-      Press(IDCANCEL);
-      return;
-    default:
-      QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: Act(TDialogKey::Enter); return;
+    case Qt::Key_Escape: Act(TDialogKey::Escape); return;
+    default: QDialog::keyPressEvent(event);
   }
 }
 
+void TQtDialog::Act(TDialogKey key) {
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  const TKeyAction action = DialogKeyAction(key, button != nullptr);
+  if (action.PressFocusedButton)
+    button->click();
+  else
+    Press(action.ButtonId);
+}
+
 void TQtDialog::closeEvent(QCloseEvent* event) {
-  // The close box acts as the button with id 2.
   if (!Ending) {
     event->ignore();
-    Press(IDCANCEL);
+    Act(TDialogKey::CloseBox);
     return;
   }
   QDialog::closeEvent(event);

@@ -25,7 +25,6 @@ Qt::WindowFlags FlagsForStyle(std::uint32_t style) {
 }
 
 TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
-  setObjectName(QStringLiteral("clientArea"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ClassBackground());
