@@ -1,6 +1,5 @@
 #include "app/oracle_window.h"
 
-#include <cstring>
 #include <span>
 
 #include "dreambook/dream_dialog.h"
@@ -31,6 +30,24 @@ constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
     {cm_First + cm_Help, &TOracleWindow::CMHelp},
 };
 
+// The banner's word: bold italic Courier, 45 units high.
+constexpr LOGFONT BannerLogFont = {
+    .lfHeight = 45,
+    .lfWidth = 0,
+    .lfEscapement = 0,
+    .lfOrientation = 0,
+    .lfWeight = FW_BOLD,
+    .lfItalic = 1,
+    .lfUnderline = 0,
+    .lfStrikeOut = 0,
+    .lfCharSet = ANSI_CHARSET,
+    .lfOutPrecision = 0,
+    .lfClipPrecision = 0,
+    .lfQuality = 0,
+    .lfPitchAndFamily = FF_ROMAN,
+    .lfFaceName = "Courier",
+};
+
 }  // namespace
 
 TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
@@ -47,20 +64,7 @@ TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
   Attr.Y = 180;
   Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
   static_assert((WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX) == 0x000E0000);
-  BannerFont.lfHeight = 45;
-  BannerFont.lfWidth = 0;
-  BannerFont.lfEscapement = 0;
-  BannerFont.lfOrientation = 0;
-  BannerFont.lfWeight = FW_BOLD;
-  BannerFont.lfItalic = 1;
-  BannerFont.lfUnderline = 0;
-  BannerFont.lfStrikeOut = 0;
-  BannerFont.lfCharSet = ANSI_CHARSET;
-  BannerFont.lfOutPrecision = 0;
-  BannerFont.lfClipPrecision = 0;
-  BannerFont.lfQuality = 0;
-  BannerFont.lfPitchAndFamily = FF_ROMAN;
-  std::strcpy(BannerFont.lfFaceName, "Courier");
+  BannerFont = BannerLogFont;
 }
 
 bool TOracleWindow::DispatchCommand(int command) {

@@ -9,6 +9,7 @@ namespace dreambook {
 using namespace ui;
 
 TDreamDialog::TDreamDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
+  // The list box registers itself with the dialog, which owns and frees it.
   new TListBox(this, res::id_Keywords);
 }
 

@@ -33,6 +33,8 @@ void ShowMeaning(TWindow& window, const char* meaning) {
 }  // namespace
 
 TKabbalahDialog::TKabbalahDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
+  // Each edit registers itself with the dialog, which owns and frees it; the
+  // order they are made in is the order of the record's fields.
   new TEdit(this, res::id_Surname, SurnameLen);
   new TEdit(this, res::id_FirstName, FirstNameLen);
   new TEdit(this, res::id_BirthYear, YearTextLen);

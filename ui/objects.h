@@ -92,6 +92,9 @@ bool DispatchThrough(TOwner& window, std::span<const TCommandEntry<TOwner>> tabl
 
 enum class TTransferDirection { GetData, SetData };
 
+// A control registers itself with its dialog as it is made: `new TEdit(this,
+// ...)` in a dialog's constructor hands the new object to the dialog, which
+// owns it from then on and frees it with itself. Transfer follows that order.
 class TControl {
  public:
   TControl(TDialog* parent, int resourceId);

@@ -47,55 +47,65 @@ Qt::Alignment StaticAlignment(std::uint32_t style) {
   }
 }
 
+QString ItemText(const TDialogItem& item) { return item.Text != nullptr ? ToQString(item.Text) : QString(); }
+
+QWidget* MakeButton(const TDialogItem& item, QWidget* parent) {
+  auto* button = new QPushButton(ItemText(item), parent);
+  // The dialog decides what Enter does, not the toolkit's default button.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+  return button;
+}
+
+QWidget* MakeEdit(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
+  auto* edit = new QLineEdit(ItemText(item), parent);
+  int limit = 32767;
+  if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
+    limit = std::max(control->TextLen - 1, 0);
+  // The validator holds the limit, so a long paste is cut rather than refused.
+  edit->setValidator(new TWin1251Validator(limit, edit));
+  edit->setFrame((item.Style & WS_BORDER) != 0);
+  return edit;
+}
+
+QWidget* MakeListBox(const TDialogItem& item, QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+  list->setFrameShadow(QFrame::Plain);
+  list->setUniformItemSizes(true);
+  // Without a tab stop the list could not be reached from the keyboard at
+  // all once left; it keeps the focus it starts with and Tab comes back to it.
+  list->setFocusPolicy(Qt::StrongFocus);
+  return list;
+}
+
+QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
+  if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    frame->setPalette(palette);
+    return frame;
+  }
+  auto* label = new QLabel(ItemText(item), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(StaticAlignment(item.Style));
+  return label;
+}
+
 QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
-  const QString text = item.Text != nullptr ? ToQString(item.Text) : QString();
   switch (item.Class) {
-    case TControlClass::Button: {
-      auto* button = new QPushButton(text, parent);
-      // The dialog decides what Enter does, not the toolkit's default button.
-      button->setAutoDefault(false);
-      button->setDefault(false);
-      button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-      return button;
-    }
-    case TControlClass::Edit: {
-      auto* edit = new QLineEdit(text, parent);
-      int limit = 32767;
-      if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
-        limit = std::max(control->TextLen - 1, 0);
-      // The validator holds the limit, so a long paste is cut rather than refused.
-      edit->setValidator(new TWin1251Validator(limit, edit));
-      edit->setFrame((item.Style & WS_BORDER) != 0);
-      return edit;
-    }
-    case TControlClass::ListBox: {
-      auto* list = new QListWidget(parent);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
-      list->setFrameShadow(QFrame::Plain);
-      list->setUniformItemSizes(true);
-      // Without a tab stop the list could not be reached from the keyboard at
-      // all once left; it keeps the focus it starts with and Tab comes back to it.
-      list->setFocusPolicy(Qt::StrongFocus);
-      return list;
-    }
-    case TControlClass::Static:
-      if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
-        auto* frame = new QFrame(parent);
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(1);
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        frame->setPalette(palette);
-        return frame;
-      }
-      auto* label = new QLabel(text, parent);
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
-      label->setAlignment(StaticAlignment(item.Style));
-      return label;
+    case TControlClass::Button: return MakeButton(item, parent);
+    case TControlClass::Edit: return MakeEdit(item, dialog, parent);
+    case TControlClass::ListBox: return MakeListBox(item, parent);
+    case TControlClass::Static: return MakeStatic(item, parent);
   }
   return nullptr;
 }
