@@ -1,5 +1,8 @@
 #include "numerology/kabbalah.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "numerology/fateful_years.h"
 #include "numerology/letters.h"
 #include "numerology/meanings.h"
@@ -17,14 +20,6 @@ const char* const KabbalahCaption = " Кабалистика"_cp1251;
 const char* const ErrorCaption = " Ошибка"_cp1251;
 constexpr const char* FatefulHeading = "\"Судьбоносные\" годы:"_cp1251;
 constexpr const char* FatefulBreak = "\r\n ";
-
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  else if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value;
-}
 
 void ShowMeaning(TWindow& window, const char* meaning) {
   MessageBox(&window, meaning, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
@@ -50,15 +45,14 @@ bool ReadBirthYear(const char* text, std::int16_t& year) {
     base = 16;
     ++c;
   }
-  // The field holds four characters at most, so the value stays small; the
-  // bound keeps a longer text from overflowing all the same.
+  // from_chars would take a second minus; only digits may follow here.
+  if (*c == '-') return false;
+  const char* const stop = c + std::strlen(c);
   std::int32_t value = 0;
-  int digits = 0;
-  for (int d; (d = DigitValue(*c, base)) >= 0; ++c, ++digits) {
-    value = value * base + d;
-    if (value > 32767) return false;
-  }
-  if (digits == 0 || *c != '\0') return false;
+  const auto [end, error] = std::from_chars(c, stop, value, base);
+  // Nothing may follow the digits. The field holds four characters at most,
+  // so the value stays small; the bound keeps a longer text out all the same.
+  if (error != std::errc{} || end != stop || value > 32767) return false;
   year = static_cast<std::int16_t>(negative ? -value : value);
   return true;
 }

@@ -244,10 +244,15 @@ mutant "fateful years: none for 1990" numerology/kabbalah.cpp \
   "year > LastFatefulYear" "year >= LastFatefulYear"
 mutant "fateful years: the text of the year before" numerology/kabbalah.cpp \
   "FatefulYears[year - FirstFatefulYear]" "FatefulYears[year - FirstFatefulYear - (year > FirstFatefulYear)]"
-mutant "birth year: hexadecimal A read as 11" numerology/kabbalah.cpp "c - 'A' + 10" "c - 'A' + 11"
+mutant "birth year: hexadecimal A read as 11" numerology/kabbalah.cpp \
+  "#include <charconv>" "#include <charconv>
+#include <string>" \
+  "  const auto [end, error] = std::from_chars(c, stop, value, base);" "  std::string misread(c, stop);
+  for (char& d : misread) if (d == 'A') d = 'B';
+  const auto [read, error] = std::from_chars(misread.data(), misread.data() + misread.size(), value, base);
+  const char* end = c + (read - misread.data());"
 mutant "birth year: trailing spaces accepted" numerology/kabbalah.cpp \
-  "  if (digits == 0 || *c != '\\0') return false;" "  while (*c == ' ') ++c;
-  if (digits == 0 || *c != '\\0') return false;"
+  "error != std::errc{} || end != stop ||" "error != std::errc{} || std::strspn(end, \" \") != static_cast<std::size_t>(stop - end) ||"
 mutant "numerology: the total's last meaning not shown" numerology/kabbalah.cpp \
   "for (int k = 0; k < count; ++k)" "for (int k = 0; k + 1 < count; ++k)"
 mutant "numerology: no repaint after OK" numerology/kabbalah.cpp \
