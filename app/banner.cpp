@@ -2,16 +2,14 @@
 // of the product word and the icon twice, painted at fixed places.
 
 #include "app/oracle_window.h"
+#include "resources/ids.h"
 #include "ui/gdi.h"
 #include "ui/win1251.h"
 
 namespace app {
 
 using namespace ui;
-
-namespace {
-constexpr int ProgramIcon = 100;
-}
+using res::ProgramIcon;
 
 void TOracleWindow::GetWindowClass(WNDCLASS& windowClass) {
   TWindow::GetWindowClass(windowClass);

@@ -1,17 +1,18 @@
 #include "app/oracle_window.h"
 
-#include <cstring>
 #include <span>
 
 #include "dreambook/dream_dialog.h"
 #include "hexagram/casting.h"
 #include "numerology/fateful_years.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
 #include "ui/win1251.h"
 
 namespace app {
 
 using namespace ui;
+using namespace res;
 
 void InitTables() {
   hexagram::InitHexagramTable();
@@ -22,11 +23,29 @@ void InitTables() {
 namespace {
 
 constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
-    {cm_First + 999, &TOracleWindow::CMAbout},
-    {cm_First + 102, &TOracleWindow::CMKabbalah},
-    {cm_First + 101, &TOracleWindow::CMHexagrams},
-    {cm_First + 103, &TOracleWindow::CMDreamBook},
-    {cm_First + 104, &TOracleWindow::CMHelp},
+    {cm_First + cm_About, &TOracleWindow::CMAbout},
+    {cm_First + cm_Kabbalah, &TOracleWindow::CMKabbalah},
+    {cm_First + cm_Hexagrams, &TOracleWindow::CMHexagrams},
+    {cm_First + cm_DreamBook, &TOracleWindow::CMDreamBook},
+    {cm_First + cm_Help, &TOracleWindow::CMHelp},
+};
+
+// The banner's word: bold italic Courier, 45 units high.
+constexpr LOGFONT BannerLogFont = {
+    .lfHeight = 45,
+    .lfWidth = 0,
+    .lfEscapement = 0,
+    .lfOrientation = 0,
+    .lfWeight = FW_BOLD,
+    .lfItalic = 1,
+    .lfUnderline = 0,
+    .lfStrikeOut = 0,
+    .lfCharSet = ANSI_CHARSET,
+    .lfOutPrecision = 0,
+    .lfClipPrecision = 0,
+    .lfQuality = 0,
+    .lfPitchAndFamily = FF_ROMAN,
+    .lfFaceName = "Courier",
 };
 
 }  // namespace
@@ -34,7 +53,7 @@ constexpr TCommandEntry<TOracleWindow> CommandTable[] = {
 TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
     // The tables come first, before the window itself is set up.
     : TWindow((InitTables(), parent), title), KabbalahTransfer{}, DreamTransfer{}, BannerFont{} {
-  Attr.Menu = 100;
+  Attr.Menu = MainMenu;
   KabbalahTransfer.Surname[0] = '\0';
   KabbalahTransfer.FirstName[0] = '\0';
   KabbalahTransfer.YearText[0] = '\0';
@@ -45,20 +64,7 @@ TOracleWindow::TOracleWindow(TWindow* parent, const char* title)
   Attr.Y = 180;
   Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;
   static_assert((WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX) == 0x000E0000);
-  BannerFont.lfHeight = 45;
-  BannerFont.lfWidth = 0;
-  BannerFont.lfEscapement = 0;
-  BannerFont.lfOrientation = 0;
-  BannerFont.lfWeight = FW_BOLD;
-  BannerFont.lfItalic = 1;
-  BannerFont.lfUnderline = 0;
-  BannerFont.lfStrikeOut = 0;
-  BannerFont.lfCharSet = ANSI_CHARSET;
-  BannerFont.lfOutPrecision = 0;
-  BannerFont.lfClipPrecision = 0;
-  BannerFont.lfQuality = 0;
-  BannerFont.lfPitchAndFamily = FF_ROMAN;
-  std::strcpy(BannerFont.lfFaceName, "Courier");
+  BannerFont = BannerLogFont;
 }
 
 bool TOracleWindow::DispatchCommand(int command) {

@@ -14,15 +14,11 @@
 #include "app/oracle_window.h"
 #include "dreambook/keywords.h"
 #include "hexagram/generator.h"
+#include "resources/ids.h"
 #include "tests/scripted/scripted_screen.h"
 #include "ui/collection.h"
 
 namespace {
-
-constexpr int CmHexagrams = 101;
-constexpr int CmKabbalah = 102;
-constexpr int CmDreamBook = 103;
-constexpr int CmAbout = 999;
 
 void BM_InitTables(benchmark::State& state) {
   for (auto _ : state) {
@@ -102,7 +98,7 @@ void BM_HexagramsCommand(benchmark::State& state) {
   hexagram::SetClock(&FixedClock);
   // Introduction, prompt, six casting dialogs, the picture, the reading; the
   // fixed clock gives no unlucky hexagram, so no warning.
-  RunCommand(state, {CmHexagrams, std::vector<scripted::TDialogAnswer>(6, scripted::Ok()), 10},
+  RunCommand(state, {res::cm_Hexagrams, std::vector<scripted::TDialogAnswer>(6, scripted::Ok()), 10},
              [](app::TOracleWindow&) {});
   hexagram::SetClock(nullptr);
 }
@@ -110,20 +106,20 @@ BENCHMARK(BM_HexagramsCommand);
 
 void BM_KabbalahCommand(benchmark::State& state) {
   // Hint, dialog, repaint, three meanings, the fateful years.
-  RunCommand(state, {CmKabbalah, {scripted::Ok({"Иванов", "Иван", "1970"})}, 7},
+  RunCommand(state, {res::cm_Kabbalah, {scripted::Ok({"Иванов", "Иван", "1970"})}, 7},
              [](app::TOracleWindow& window) { window.KabbalahTransfer = {}; });
 }
 BENCHMARK(BM_KabbalahCommand);
 
 void BM_DreamBookCommand(benchmark::State& state) {
   // Dialog, repaint, the reading of the first keyword.
-  RunCommand(state, {CmDreamBook, {scripted::Ok()}, 3},
+  RunCommand(state, {res::cm_DreamBook, {scripted::Ok()}, 3},
              [](app::TOracleWindow& window) { window.DreamTransfer.SelectedIndex = 0; });
 }
 BENCHMARK(BM_DreamBookCommand);
 
 void BM_AboutCommand(benchmark::State& state) {
-  RunCommand(state, {CmAbout, {scripted::Ok()}, 1}, [](app::TOracleWindow&) {});
+  RunCommand(state, {res::cm_About, {scripted::Ok()}, 1}, [](app::TOracleWindow&) {});
 }
 BENCHMARK(BM_AboutCommand);
 

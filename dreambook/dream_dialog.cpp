@@ -1,6 +1,7 @@
 #include "dreambook/dream_dialog.h"
 
 #include "dreambook/readings.h"
+#include "resources/ids.h"
 #include "ui/win1251.h"
 
 namespace dreambook {
@@ -8,11 +9,12 @@ namespace dreambook {
 using namespace ui;
 
 TDreamDialog::TDreamDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
-  new TListBox(this, 101);
+  // The list box registers itself with the dialog, which owns and frees it.
+  new TListBox(this, res::id_Keywords);
 }
 
 void CMDreamBook(TWindow& window, TDreamTransfer& transfer) {
-  auto* dialog = new TDreamDialog(&window, 170);
+  auto* dialog = new TDreamDialog(&window, res::dlg_DreamBook);
   dialog->TransferBuffer = &transfer;
   if (Application->ExecDialog(dialog) != IDOK) return;
   InvalidateRect(&window, nullptr, true);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "ui/collection.h"
+#include "ui/objects.h"
 
 namespace dreambook {
 
@@ -18,8 +19,12 @@ struct TDreamTransfer {
   std::int16_t SelectedIndex;
 };
 static_assert(offsetof(TDreamTransfer, SelectedIndex) == sizeof(ui::TStrCollection*));
+// The dialog's list box transfers the list box's record: this is that record.
+static_assert(offsetof(TDreamTransfer, SelectedIndex) == offsetof(ui::TListBoxData, Selection) &&
+              sizeof(TDreamTransfer::SelectedIndex) == sizeof(ui::TListBoxData::Selection) &&
+              ui::TListBox::TransferWidth <= sizeof(TDreamTransfer));
 
-// Makes the collection (limit 119, delta 1), inserts the keywords one by one
+// Makes the collection (limit KeywordCount, delta 1), inserts the keywords one by one
 // and selects the first. The caller keeps the collection for the whole run.
 std::unique_ptr<ui::TStrCollection> InitDreamKeywords(TDreamTransfer& transfer);
 

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "dreambook/keywords.h"
 #include "ui/win1251.h"
 
 namespace dreambook {
@@ -132,7 +133,7 @@ const char* const Readings[] = {
     /* 117 Ягоды, горох, бобы, орехи */ "Собирать ягоды, горох, бобы, орехи - к слезам."_cp1251,
     /* 118 Яйца */ "Яйца - ссора."_cp1251,
 };
-static_assert(std::size(Readings) == 119);
+static_assert(std::size(Readings) == KeywordCount);
 
 }  // namespace
 

@@ -1,7 +1,10 @@
 #include "hexagram/casting.h"
 
+#include <algorithm>
+
 #include "hexagram/generator.h"
 #include "hexagram/readings.h"
+#include "resources/ids.h"
 #include "ui/strings.h"
 #include "ui/win1251.h"
 
@@ -12,12 +15,10 @@ using namespace ui;
 std::int16_t LineCounter = 0;
 std::int16_t CoinValues[3] = {};
 std::int16_t LineValues[7] = {};
-const char* const LinePicture[3] = {nullptr, "_____", "__  __"};
+constexpr const char* LinePicture[3] = {nullptr, "_____", "__  __"};
 std::int16_t HexagramTable[8][8] = {};
 
 namespace {
-
-constexpr int CastingDialog = 300;
 
 constexpr std::int16_t HexagramNumbers[8][8] = {
     {1, 10, 13, 25, 44, 6, 33, 12},  {43, 58, 49, 17, 28, 47, 31, 45}, {14, 38, 30, 21, 50, 64, 56, 35},
@@ -25,7 +26,7 @@ constexpr std::int16_t HexagramNumbers[8][8] = {
     {26, 41, 22, 27, 18, 4, 52, 23},  {11, 19, 36, 24, 46, 7, 15, 2},
 };
 
-const char* const Introduction[] = {
+constexpr const char* Introduction[] = {
     "  \"Сеанс\" начинается с того, что Вы мысленно формулируете"_cp1251,
     "\r\nвопрос, на который ждёте ответа. Компьютер 6 раз имити-"_cp1251,
     "\r\nрует подбрасывание монет. Вам нужно лишь нажать клавишу,"_cp1251,
@@ -37,7 +38,7 @@ const char* const Introduction[] = {
     "\r\nслишком мрачным."_cp1251,
 };
 
-const char* const Warning[] = {
+constexpr const char* Warning[] = {
     "  Если Вам выпала гексаграмма под номером 3, 29, 39"_cp1251,
     "\r\nили 47, ни в коем случае не расстраивайтесь, а примите"_cp1251,
     "\r\nво внимание содержащиеся в тексте рекомендации."_cp1251,
@@ -45,11 +46,24 @@ const char* const Warning[] = {
 
 const char* const CastingCaption = " Гексаграммы"_cp1251;
 const char* const AttentionCaption = " Внимание!"_cp1251;
-const char* const UpperLabel = "      Верхняя гексаграмма"_cp1251;
-const char* const LowerLabel = "      Нижняя гексаграмма"_cp1251;
+constexpr const char* UpperLabel = "      Верхняя гексаграмма"_cp1251;
+constexpr const char* LowerLabel = "      Нижняя гексаграмма"_cp1251;
 
-// The working text of the command: the longest text in it, the introduction, is 437 characters.
+template <std::size_t N>
+constexpr std::size_t TotalLength(const char* const (&pieces)[N]) {
+  std::size_t length = 0;
+  for (const char* piece : pieces) length += StrLen(piece);
+  return length;
+}
+
+// Six lines of the longer picture, five line breaks between them, both labels.
+constexpr std::size_t LongestPicture = 6 * std::max(StrLen(LinePicture[1]), StrLen(LinePicture[2])) +
+                                       5 * StrLen("\r\n") + StrLen(UpperLabel) + StrLen(LowerLabel);
+
+// The working text of the command: the introduction, the picture or the warning.
 char Text[502];
+static_assert(TotalLength(Introduction) < sizeof Text && LongestPicture < sizeof Text &&
+              TotalLength(Warning) < sizeof Text);
 
 template <std::size_t N>
 const char* Assemble(const char* const (&pieces)[N]) {
@@ -93,7 +107,7 @@ void CastLine(TWindow& window) {
   Randomize();
   for (;;) {
     for (std::int16_t& coin : CoinValues) coin = CoinFromDraw(Random(100));
-    if (Application->ExecDialog(new TDialog(&window, CastingDialog)) == IDOK) return;
+    if (Application->ExecDialog(new TDialog(&window, res::dlg_Casting)) == IDOK) return;
     // Once the program is ending no dialog shows any more, and throwing on would never stop.
     if (QuitPosted()) return;
   }

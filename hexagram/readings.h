@@ -7,7 +7,7 @@
 
 namespace hexagram {
 
-// Room for the longest reading, 713 characters, and its zero.
+// Room for the longest reading, 713 characters, and its zero (checked where the readings stand).
 constexpr int ReadingBufferSize = 714;
 extern char ReadingBuffer[ReadingBufferSize];
 

@@ -9,8 +9,7 @@ const char* FatefulYears[LastFatefulYear - FirstFatefulYear + 1] = {};
 namespace {
 
 constexpr int YearCount = LastFatefulYear - FirstFatefulYear + 1;
-// Twelve years of four digits, their commas and the full stop.
-constexpr int TextSize = 12 * 5 + 1;
+constexpr int TextSize = FatefulTextSize;
 
 constexpr int DigitalRoot(int n) {
   while (n >= 10) {

@@ -1,8 +1,12 @@
 #include "numerology/kabbalah.h"
 
+#include <charconv>
+#include <cstring>
+
 #include "numerology/fateful_years.h"
 #include "numerology/letters.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
 #include "ui/strings.h"
 #include "ui/win1251.h"
 
@@ -12,17 +16,10 @@ using namespace ui;
 
 namespace {
 
-constexpr int KabbalahDialog = 150;
 const char* const KabbalahCaption = " Кабалистика"_cp1251;
 const char* const ErrorCaption = " Ошибка"_cp1251;
-
-int DigitValue(char c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  else if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  return value;
-}
+constexpr const char* FatefulHeading = "\"Судьбоносные\" годы:"_cp1251;
+constexpr const char* FatefulBreak = "\r\n ";
 
 void ShowMeaning(TWindow& window, const char* meaning) {
   MessageBox(&window, meaning, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
@@ -31,9 +28,11 @@ void ShowMeaning(TWindow& window, const char* meaning) {
 }  // namespace
 
 TKabbalahDialog::TKabbalahDialog(TWindow* parent, int resourceId) : TDialog(parent, resourceId) {
-  new TEdit(this, 101, 21);
-  new TEdit(this, 102, 21);
-  new TEdit(this, 103, 5);
+  // Each edit registers itself with the dialog, which owns and frees it; the
+  // order they are made in is the order of the record's fields.
+  new TEdit(this, res::id_Surname, SurnameLen);
+  new TEdit(this, res::id_FirstName, FirstNameLen);
+  new TEdit(this, res::id_BirthYear, YearTextLen);
 }
 
 bool ReadBirthYear(const char* text, std::int16_t& year) {
@@ -46,15 +45,14 @@ bool ReadBirthYear(const char* text, std::int16_t& year) {
     base = 16;
     ++c;
   }
-  // The field holds four characters at most, so the value stays small; the
-  // bound keeps a longer text from overflowing all the same.
+  // from_chars would take a second minus; only digits may follow here.
+  if (*c == '-') return false;
+  const char* const stop = c + std::strlen(c);
   std::int32_t value = 0;
-  int digits = 0;
-  for (int d; (d = DigitValue(*c, base)) >= 0; ++c, ++digits) {
-    value = value * base + d;
-    if (value > 32767) return false;
-  }
-  if (digits == 0 || *c != '\0') return false;
+  const auto [end, error] = std::from_chars(c, stop, value, base);
+  // Nothing may follow the digits. The field holds four characters at most,
+  // so the value stays small; the bound keeps a longer text out all the same.
+  if (error != std::errc{} || end != stop || value > 32767) return false;
   year = static_cast<std::int16_t>(negative ? -value : value);
   return true;
 }
@@ -64,7 +62,7 @@ void CMKabbalah(TWindow& window, TKabbalahTransfer& transfer) {
   std::int16_t year = 0;
   std::int32_t total = 0;
   for (;;) {
-    auto* dialog = new TKabbalahDialog(&window, KabbalahDialog);
+    auto* dialog = new TKabbalahDialog(&window, res::dlg_Kabbalah);
     dialog->TransferBuffer = &transfer;
     if (Application->ExecDialog(dialog) != IDOK) return;
     InvalidateRect(&window, nullptr, true);
@@ -94,10 +92,10 @@ void CMKabbalah(TWindow& window, TKabbalahTransfer& transfer) {
     MessageBox(&window, "Для Вашего года рождения расчет не производится."_cp1251, KabbalahCaption, MB_OK | MB_ICONHAND);
     return;
   }
-  // The longest text put together here is 83 characters.
   char text[84];
-  char* end = StrECopy(text, "\"Судьбоносные\" годы:"_cp1251);
-  end = StrECopy(end, "\r\n ");
+  static_assert(StrLen(FatefulHeading) + StrLen(FatefulBreak) + FatefulTextSize <= sizeof text);
+  char* end = StrECopy(text, FatefulHeading);
+  end = StrECopy(end, FatefulBreak);
   StrECopy(end, FatefulYears[year - FirstFatefulYear]);
   MessageBox(&window, text, KabbalahCaption, MB_OK | MB_ICONINFORMATION);
 }

@@ -19,6 +19,13 @@ struct TKabbalahTransfer {
 static_assert(offsetof(TKabbalahTransfer, FirstName) == 21 && offsetof(TKabbalahTransfer, YearText) == 42 &&
               sizeof(TKabbalahTransfer) == 47);
 
+// Each edit transfers as many bytes as its field holds, and the three fill the
+// record: an edit cannot write past it.
+constexpr int SurnameLen = sizeof(TKabbalahTransfer::Surname);
+constexpr int FirstNameLen = sizeof(TKabbalahTransfer::FirstName);
+constexpr int YearTextLen = sizeof(TKabbalahTransfer::YearText);
+static_assert(SurnameLen + FirstNameLen + YearTextLen == sizeof(TKabbalahTransfer));
+
 class TKabbalahDialog : public ui::TDialog {
  public:
   TKabbalahDialog(ui::TWindow* parent, int resourceId);

@@ -1,7 +1,5 @@
 #include "numerology/meanings.h"
 
-#include <iterator>
-
 #include "ui/win1251.h"
 
 namespace numerology {
@@ -20,7 +18,7 @@ struct TMeaning {
 };
 
 // Two texts hold a double space (2 and 36): they were always written so.
-const TMeaning MeaningTexts[KnownCount] = {
+constexpr TMeaning MeaningTexts[KnownCount] = {
     {1, "Страсть, честолюбие, жадность."_cp1251},
     {2, "Разрушение, несчастный  случай."_cp1251},
     {3, "Религия, предназначение, дума, прелесть."_cp1251},
@@ -103,16 +101,18 @@ const TMeaning MeaningTexts[KnownCount] = {
     {1390, "Преследование."_cp1251},
 };
 
-constexpr std::int16_t LargerKnownNumbers[] = {60,  70,  73,  75,  77,  80,  87,  90,   100,  120,
-                                               150, 200, 300, 315, 318, 350, 360, 365,  400,  409,
-                                               500, 600, 665, 700, 800, 900, 1000, 1095, 1260, 1390};
-static_assert(std::size(LargerKnownNumbers) == KnownCount - 50);
+// The known numbers are those of the meanings, which therefore stand in ascending order.
+constexpr bool Ascending() {
+  for (int i = 1; i < KnownCount; ++i)
+    if (MeaningTexts[i - 1].Number >= MeaningTexts[i].Number) return false;
+  return true;
+}
+static_assert(Ascending(), "the meanings stand in ascending order of their numbers");
 
 }  // namespace
 
 void InitKnownNumbers() {
-  for (std::int16_t i = 1; i <= 50; ++i) KnownNumbers[i] = i;
-  for (int i = 0; i < KnownCount - 50; ++i) KnownNumbers[51 + i] = LargerKnownNumbers[i];
+  for (int i = 0; i < KnownCount; ++i) KnownNumbers[i + 1] = MeaningTexts[i].Number;
 }
 
 const char* MeaningOf(std::int32_t number) {

@@ -84,8 +84,10 @@ tests="ui_tests ui_qt_tests app_tests hexagram_tests numerology_tests dreambook_
 build() { cmake --build "$bin" -j "$jobs" --target $tests >"$bin.build.log" 2>&1; }
 suite() { ctest --test-dir "$bin" -LE e2e -j "$jobs" --timeout 60 --stop-on-failure >"$bin.test.log" 2>&1; }
 
-# The program and its icons once, for the tests that run them.
-if ! cmake --build "$bin" -j "$jobs" --target vedanor vedanor_data_files >"$bin.build.log" 2>&1 || ! build; then
+# The program, its icons and the fake window manager once, for the tests that run them.
+helpers="vedanor vedanor_data_files"
+if grep -q '^XcbTest_FOUND:INTERNAL=1$' "$bin/CMakeCache.txt"; then helpers="$helpers fake_window_manager"; fi
+if ! cmake --build "$bin" -j "$jobs" --target $helpers >"$bin.build.log" 2>&1 || ! build; then
   tail -n 20 "$bin.build.log" | sed 's/^/0|    /'
   echo "0|ERROR              worker $worker: the unchanged tree does not build"
   exit 1
@@ -180,18 +182,18 @@ mutant "texts: the copy returns the place after the zero" ui/strings.cpp \
 
 # The command table and the close question --------------------------------------
 mutant "command table: 101 and 103 exchanged" app/oracle_window.cpp \
-  "{cm_First + 101, &TOracleWindow::CMHexagrams}" "{cm_First + 101, &TOracleWindow::CMDreamBook}" \
-  "{cm_First + 103, &TOracleWindow::CMDreamBook}" "{cm_First + 103, &TOracleWindow::CMHexagrams}"
+  "{cm_First + cm_Hexagrams, &TOracleWindow::CMHexagrams}" "{cm_First + cm_Hexagrams, &TOracleWindow::CMDreamBook}" \
+  "{cm_First + cm_DreamBook, &TOracleWindow::CMDreamBook}" "{cm_First + cm_DreamBook, &TOracleWindow::CMHexagrams}"
 mutant "command table: 104 and 999 exchanged" app/oracle_window.cpp \
-  "{cm_First + 999, &TOracleWindow::CMAbout}" "{cm_First + 999, &TOracleWindow::CMHelp}" \
-  "{cm_First + 104, &TOracleWindow::CMHelp}" "{cm_First + 104, &TOracleWindow::CMAbout}"
+  "{cm_First + cm_About, &TOracleWindow::CMAbout}" "{cm_First + cm_About, &TOracleWindow::CMHelp}" \
+  "{cm_First + cm_Help, &TOracleWindow::CMHelp}" "{cm_First + cm_Help, &TOracleWindow::CMAbout}"
 mutant "command table: 102 leads to the dream book" app/oracle_window.cpp \
-  "{cm_First + 102, &TOracleWindow::CMKabbalah}" "{cm_First + 102, &TOracleWindow::CMDreamBook}"
+  "{cm_First + cm_Kabbalah, &TOracleWindow::CMKabbalah}" "{cm_First + cm_Kabbalah, &TOracleWindow::CMDreamBook}"
 mutant "close question: only Yes lets the window close" app/oracle_window.cpp \
   "MB_YESNO | MB_ICONQUESTION) != IDNO" "MB_YESNO | MB_ICONQUESTION) == IDYES"
 
 mutant "About: opens the Help template" app/info_dialogs.cpp \
-  "ExecDialog(new TDialog(this, 100))" "ExecDialog(new TDialog(this, 200))"
+  "ExecDialog(new TDialog(this, res::dlg_About))" "ExecDialog(new TDialog(this, res::dlg_Help))"
 
 # The main window and its banner ------------------------------------------------
 mutant "main window: one pixel to the right" app/oracle_window.cpp "Attr.X = 175;" "Attr.X = 176;"
@@ -199,13 +201,13 @@ mutant "main window: no minimise box" app/oracle_window.cpp \
   "Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;" "Attr.Style = WS_SYSMENU | WS_THICKFRAME;"
 mutant "main window: not sizable" app/oracle_window.cpp \
   "Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;" "Attr.Style = WS_SYSMENU | WS_MINIMIZEBOX;"
-mutant "banner font: upright" app/oracle_window.cpp "BannerFont.lfItalic = 1;" "BannerFont.lfItalic = 0;"
+mutant "banner font: upright" app/oracle_window.cpp ".lfItalic = 1," ".lfItalic = 0,"
 mutant "banner: the word one pixel to the right" app/banner.cpp "TextOut(dc, 130, 45," "TextOut(dc, 131, 45,"
 mutant "banner: green and blue exchanged" app/banner.cpp "RGB(150, 155, 0)" "RGB(150, 0, 155)"
-mutant "dialogs: Escape means OK" ui/qt/qt_dialog.cpp \
-  "    case Qt::Key_Escape:
-      Press(IDCANCEL);" "    case Qt::Key_Escape:
-      Press(IDOK);"
+mutant "dialogs: Escape means OK" ui/dialog_manager.cpp \
+  "    case TDialogKey::Escape:
+      return {false, IDCANCEL};" "    case TDialogKey::Escape:
+      return {false, IDOK};"
 
 # Letter values and the name total ----------------------------------------------
 mutant "letter values: н and о exchanged" numerology/letters.cpp \
@@ -222,12 +224,13 @@ mutant "digit sum: the thousands left out" numerology/letters.cpp \
 
 # Known numbers, meanings and the split -----------------------------------------
 mutant "meanings: 41 and 42 exchanged" numerology/meanings.cpp \
-  '{41, "Дурное' '{42, "Дурное' '{42, "Деятельность' '{41, "Деятельность'
+  '{41, "Дурное состояние духа, скука."' '{41, "Деятельность, любовь к путешествиям."' \
+  '{42, "Деятельность, любовь к путешествиям."' '{42, "Дурное состояние духа, скука."'
 mutant "meanings: 1260 and 1390 exchanged" numerology/meanings.cpp \
-  '{1260, "Мучение."' '{1390, "Мучение."' '{1390, "Преследование."' '{1260, "Преследование."'
-mutant "known numbers: 315 written as 316" numerology/meanings.cpp "300, 315, 318" "300, 316, 318"
+  '{1260, "Мучение."' '{1260, "Преследование."' '{1390, "Преследование."' '{1390, "Мучение."'
+mutant "known numbers: 315 written as 316" numerology/meanings.cpp '{315, "Зло, вред."' '{316, "Зло, вред."'
 mutant "known numbers: the loop stops at 49" numerology/meanings.cpp \
-  "for (std::int16_t i = 1; i <= 50; ++i)" "for (std::int16_t i = 1; i <= 49; ++i)"
+  "KnownNumbers[i + 1] = MeaningTexts[i].Number;" "if (i != 49) KnownNumbers[i + 1] = MeaningTexts[i].Number;"
 mutant "split: one lost from the remainder" numerology/meanings.cpp \
   "AddMeaning(number - largest);" "AddMeaning(number - largest - 1);"
 
@@ -241,10 +244,15 @@ mutant "fateful years: none for 1990" numerology/kabbalah.cpp \
   "year > LastFatefulYear" "year >= LastFatefulYear"
 mutant "fateful years: the text of the year before" numerology/kabbalah.cpp \
   "FatefulYears[year - FirstFatefulYear]" "FatefulYears[year - FirstFatefulYear - (year > FirstFatefulYear)]"
-mutant "birth year: hexadecimal A read as 11" numerology/kabbalah.cpp "c - 'A' + 10" "c - 'A' + 11"
+mutant "birth year: hexadecimal A read as 11" numerology/kabbalah.cpp \
+  "#include <charconv>" "#include <charconv>
+#include <string>" \
+  "  const auto [end, error] = std::from_chars(c, stop, value, base);" "  std::string misread(c, stop);
+  for (char& d : misread) if (d == 'A') d = 'B';
+  const auto [read, error] = std::from_chars(misread.data(), misread.data() + misread.size(), value, base);
+  const char* end = c + (read - misread.data());"
 mutant "birth year: trailing spaces accepted" numerology/kabbalah.cpp \
-  "  if (digits == 0 || *c != '\\0') return false;" "  while (*c == ' ') ++c;
-  if (digits == 0 || *c != '\\0') return false;"
+  "error != std::errc{} || end != stop ||" "error != std::errc{} || std::strspn(end, \" \") != static_cast<std::size_t>(stop - end) ||"
 mutant "numerology: the total's last meaning not shown" numerology/kabbalah.cpp \
   "for (int k = 0; k < count; ++k)" "for (int k = 0; k + 1 < count; ++k)"
 mutant "numerology: no repaint after OK" numerology/kabbalah.cpp \

@@ -1,5 +1,7 @@
 #include "ui/collection.h"
 
+#include <algorithm>
+
 #include "ui/strings.h"
 
 namespace ui {
@@ -11,24 +13,11 @@ TStrCollection::TStrCollection(int limit, int delta) : LimitValue(limit), DeltaV
 int TStrCollection::Compare(const char* key1, const char* key2) const { return StrComp(key1, key2); }
 
 bool TStrCollection::Search(const char* key, int& index) const {
-  int low = 0;
-  int high = Count() - 1;
-  bool found = false;
-  while (low <= high) {
-    const int middle = (low + high) / 2;
-    const int c = Compare(Items[static_cast<unsigned>(middle)], key);
-    if (c < 0) {
-      low = middle + 1;
-    } else {
-      high = middle - 1;
-      if (c == 0) {
-        found = true;
-        if (!Duplicates) low = middle;
-      }
-    }
-  }
-  index = low;
-  return found;
+  // The first item not ordered before the key: where an equal one stands or the key would go.
+  const auto at = std::lower_bound(Items.begin(), Items.end(), key,
+                                   [this](const char* item, const char* k) { return Compare(item, k) < 0; });
+  index = static_cast<int>(at - Items.begin());
+  return at != Items.end() && Compare(*at, key) == 0;
 }
 
 void TStrCollection::Insert(const char* item) {

@@ -122,7 +122,7 @@ TListBox::TListBox(TDialog* parent, int resourceId) : TControl(parent, resourceI
 std::size_t TListBox::Transfer(void* data, TTransferDirection direction) {
   auto* record = static_cast<unsigned char*>(data);
   static_assert(offsetof(TListBoxData, Selection) == sizeof(TStrCollection*));
-  constexpr std::size_t width = sizeof(TStrCollection*) + sizeof(std::int16_t);
+  constexpr std::size_t width = TransferWidth;
   if (direction == TTransferDirection::SetData) {
     TStrCollection* strings = nullptr;
     std::int16_t selection = -1;

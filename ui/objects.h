@@ -92,6 +92,9 @@ bool DispatchThrough(TOwner& window, std::span<const TCommandEntry<TOwner>> tabl
 
 enum class TTransferDirection { GetData, SetData };
 
+// A control registers itself with its dialog as it is made: `new TEdit(this,
+// ...)` in a dialog's constructor hands the new object to the dialog, which
+// owns it from then on and frees it with itself. Transfer follows that order.
 class TControl {
  public:
   TControl(TDialog* parent, int resourceId);
@@ -123,6 +126,9 @@ struct TListBoxData {
 
 class TListBox : public TControl {
  public:
+  // The bytes of the record it transfers: the collection and the index, no padding after.
+  static constexpr std::size_t TransferWidth = offsetof(TListBoxData, Selection) + sizeof(TListBoxData::Selection);
+
   TListBox(TDialog* parent, int resourceId);
   std::size_t Transfer(void* data, TTransferDirection direction) override;
   std::vector<const char*> Items;

@@ -1,122 +1,24 @@
 #include "ui/resources.h"
 
-#include "ui/win1251.h"
-#include "ui/windows.h"
-
 namespace ui {
 namespace {
 
-constexpr std::uint32_t ChildPushButton = WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON;
-constexpr std::uint32_t ChildCentredText = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_CENTER;
-constexpr std::uint32_t ChildLeftText = WS_CHILD | WS_VISIBLE | WS_GROUP | SS_LEFT;
-constexpr std::uint32_t ChildEdit = WS_CHILD | WS_VISIBLE | WS_BORDER | WS_TABSTOP | ES_LEFT;
-constexpr std::uint32_t ModalDialog = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+// The program's table; empty until it hands one over.
+TResourceTable Table;
 
-static_assert(ChildPushButton == 0x50010000);
-static_assert(ChildCentredText == 0x50020001);
-static_assert(ChildLeftText == 0x50020000);
-static_assert(ChildEdit == 0x50810000);
-static_assert(ModalDialog == 0x80C80080);
-static_assert((ModalDialog | DS_SETFONT) == 0x80C800C0);
-
-constexpr TMenuItem ChoiceItems[] = {
-    {"&Гексаграммы"_cp1251, 101},
-    {"&Кабалистика"_cp1251, 102},
-    {"&Сонник"_cp1251, 103},
-    {nullptr, 0},
-    {"&Выход"_cp1251, cm_Exit},
-};
-constexpr TMenuItem HelpItems[] = {
-    {"&Справка"_cp1251, 104},
-    {nullptr, 0},
-    {"&О программе"_cp1251, 999},
-};
-constexpr TMenuPopup MainMenuPopups[] = {
-    {"&Выбор"_cp1251, ChoiceItems},
-    {"&Помощь"_cp1251, HelpItems},
-};
-constexpr TMenuResource Menus[] = {{100, MainMenuPopups}};
-
-// Casting: one big button the user presses to stop the coins.
-constexpr TDialogItem CastingItems[] = {
-    {TControlClass::Static, -1, 15, 63, 114, 8, ChildCentredText, "Нажмите клавишу Enter."_cp1251},
-    {TControlClass::Button, IDOK, 42, 13, 60, 36, ChildPushButton, "Enter"},
-};
-
-constexpr TDialogItem KabbalahItems[] = {
-    {TControlClass::Edit, 101, 24, 13, 75, 12, ChildEdit, ""},
-    {TControlClass::Edit, 102, 24, 36, 75, 12, ChildEdit, ""},
-    {TControlClass::Static, -1, 6, 15, 18, 8, ChildLeftText, "Ф:"_cp1251},
-    {TControlClass::Static, -1, 6, 37, 16, 8, ChildLeftText, "И:"_cp1251},
-    {TControlClass::Static, -1, 6, 61, 16, 8, ChildLeftText, "Год:"_cp1251},
-    {TControlClass::Edit, 103, 24, 60, 21, 12, ChildEdit, ""},
-    {TControlClass::Button, IDOK, 123, 15, 38, 14, ChildPushButton, "Ok"},
-    {TControlClass::Button, IDCANCEL, 123, 54, 38, 14, ChildPushButton, "Отмена"_cp1251},
-};
-
-constexpr TDialogItem DreamItems[] = {
-    {TControlClass::ListBox, 101, 9, 28, 114, 78, WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY, nullptr},
-    {TControlClass::Static, -1, 15, 8, 90, 8, ChildCentredText, "Что приснилось:"_cp1251},
-    {TControlClass::Button, IDOK, 139, 33, 30, 14, ChildPushButton, "Ok"},
-    {TControlClass::Button, IDCANCEL, 139, 75, 30, 14, ChildPushButton, "Отмена"_cp1251},
-};
-static_assert((WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | LBS_NOTIFY) == 0x50A00001);
-
-constexpr TDialogItem AboutItems[] = {
-    {TControlClass::Button, IDOK, 59, 71, 24, 14, ChildPushButton, "Ok"},
-    {TControlClass::Static, -1, 9, 7, 126, 58, WS_CHILD | WS_VISIBLE | SS_BLACKFRAME, nullptr},
-    {TControlClass::Static, -1, 19, 13, 109, 8, ChildCentredText, "Веданор for Windows."_cp1251},
-    {TControlClass::Static, -1, 21, 31, 106, 8, ChildCentredText, "Версия 1.0, 2026 год"_cp1251},
-    {TControlClass::Static, -1, 19, 50, 108, 8, ChildCentredText, "Сделано командой «Веданор»"_cp1251},
-};
-static_assert((WS_CHILD | WS_VISIBLE | SS_BLACKFRAME) == 0x50000007);
-
-// One line in the template; the static control wraps it. The six spaces after
-// the hyphen are as the text always had them.
-constexpr TDialogItem HelpTextItems[] = {
-    {TControlClass::Static, -1, 7, 6, 244, 82, ChildLeftText,
-     " Эта программа предлагает наиболее распространённые виды гаданий. Гадание на гексаграммах "
-     "было распространено в Древнем Китае ("
-     "\""
-     "Книга Перемен"
-     "\""
-     "). Каждой комбинации гексаграмм соответствует своё толкование. Кабалистика - древний способ "
-     "гаданий о судьбе человека, основанный на предположении, что все буквы имени человека сопо-      "
-     "ставлены цифрам, а цифры - вечны и непреложны. Сонник поможет найти тайный смысл своих снов, "
-     "сопоставить их с реальным миром. Удачи Вам!"_cp1251},
-};
-
-constexpr TDialogTemplate Dialogs[] = {
-    {100, ModalDialog | DS_SETFONT, 18, 18, 142, 92, "  О программе"_cp1251, "Technical", 8, AboutItems},
-    {200, ModalDialog, 18, 18, 259, 94, " Справка"_cp1251, nullptr, 0, HelpTextItems},
-    {300, ModalDialog, 31, 41, 144, 80, " Гексаграммы"_cp1251, nullptr, 0, CastingItems},
-    {150, ModalDialog, 22, 19, 172, 86, " Кабалистика"_cp1251, nullptr, 0, KabbalahItems},
-    {170, ModalDialog, 18, 18, 179, 119, " Сонник"_cp1251, nullptr, 0, DreamItems},
-};
-
-// Cards, an oval mirror and candles on a green ground: 32 x 32, 16 colours, opaque.
-#include "ui/icon100.xpm"
-
-constexpr TIconResource Icons[] = {{100, icon100_xpm}};
+template <typename T>
+const T* FindById(std::span<const T> resources, int id) {
+  for (const T& resource : resources)
+    if (resource.Id == id) return &resource;
+  return nullptr;
+}
 
 }  // namespace
 
-const TDialogTemplate* FindDialogTemplate(int id) {
-  for (const auto& t : Dialogs)
-    if (t.Id == id) return &t;
-  return nullptr;
-}
+void UseResources(const TResourceTable& table) { Table = table; }
 
-const TMenuResource* FindMenu(int id) {
-  for (const auto& m : Menus)
-    if (m.Id == id) return &m;
-  return nullptr;
-}
-
-const TIconResource* FindIcon(int id) {
-  for (const auto& icon : Icons)
-    if (icon.Id == id) return &icon;
-  return nullptr;
-}
+const TDialogTemplate* FindDialogTemplate(int id) { return FindById(Table.Dialogs, id); }
+const TMenuResource* FindMenu(int id) { return FindById(Table.Menus, id); }
+const TIconResource* FindIcon(int id) { return FindById(Table.Icons, id); }
 
 }  // namespace ui

@@ -1,7 +1,7 @@
 #pragma once
-// The program's resources, kept as data the way a resource compiler would
-// have laid them out: styles as numbers, geometry in dialog units, texts in
-// Windows-1251. The backend reads a template as a dialog manager does.
+// The resource types and their lookup by id. The data is the program's
+// (resources/), handed over once at start-up; the backend reads a template
+// as a dialog manager does.
 
 #include <cstdint>
 #include <span>
@@ -47,6 +47,15 @@ struct TIconResource {
   int Id;
   const char* const* Xpm;  // the picture, as XPM lines
 };
+
+struct TResourceTable {
+  std::span<const TMenuResource> Menus;
+  std::span<const TDialogTemplate> Dialogs;
+  std::span<const TIconResource> Icons;
+};
+
+// The program's resources, from now on what the lookups below search.
+void UseResources(const TResourceTable& table);
 
 // nullptr when the program has no such resource.
 const TDialogTemplate* FindDialogTemplate(int id);

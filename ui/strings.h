@@ -1,7 +1,17 @@
 #pragma once
-// The platform's two string routines the program relies on.
+// The platform's string routines the program relies on.
+
+#include <cstddef>
 
 namespace ui {
+
+// The length of a zero-terminated text; also at compile time, to size the
+// buffers a text goes into.
+constexpr std::size_t StrLen(const char* text) {
+  std::size_t length = 0;
+  while (text[length] != '\0') ++length;
+  return length;
+}
 
 // Copies source to dest and returns a pointer to the terminating zero written,
 // so pieces can be appended one after another.

@@ -11,6 +11,8 @@
 #include "hexagram/casting.h"
 #include "numerology/fateful_years.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
+#include "resources/resources.h"
 #include "tests/scripted/scripted_screen.h"
 #include "ui/gdi.h"
 #include "ui/resources.h"
@@ -59,11 +61,12 @@ TEST_F(OracleAppTest, TheWindowClassAddsDoubleClicksAndIcon100) {
   EXPECT_EQ(windowClass.hIcon, 100);
   EXPECT_EQ(windowClass.hCursor, ui::IDC_ARROW);
   EXPECT_EQ(windowClass.hbrBackground, ui::COLOR_WINDOW + 1);
-  EXPECT_NE(ui::FindIcon(100), nullptr);
+  EXPECT_NE(ui::FindIcon(res::ProgramIcon), nullptr);
 }
 
 TEST(MainMenu, HasItsTwoPopupsWithMnemonicsAndSeparators) {
-  const ui::TMenuResource* menu = ui::FindMenu(100);
+  ui::UseResources(res::ProgramResources);
+  const ui::TMenuResource* menu = ui::FindMenu(res::MainMenu);
   ASSERT_NE(menu, nullptr);
   std::vector<std::string> items;
   for (const auto& popup : menu->Popups) {
@@ -169,15 +172,15 @@ TEST_P(CommandTableTest, EachMenuCommandOpensWithItsOwnBoxOrDialog) {
 INSTANTIATE_TEST_SUITE_P(
     MenuOneHundred, CommandTableTest,
     testing::Values(
-        TCommandCase{"Hexagrams", 101, std::vector<scripted::TDialogAnswer>(6, scripted::Ok()), {},
+        TCommandCase{"Hexagrams", res::cm_Hexagrams, std::vector<scripted::TDialogAnswer>(6, scripted::Ok()), {},
                      {R"(box main 0x40 " Гексаграммы" "  "Сеанс" начинается с того, что Вы мысленно формулируете\r\n...)",
                       R"(box main 0x30 " Внимание!" "Мысленно сформулируйте вопрос и нажмите "Ok".")", "dialog 300 -> 1"}},
-        TCommandCase{"Kabbalah", 102, {scripted::Cancel()}, {},
+        TCommandCase{"Kabbalah", res::cm_Kabbalah, {scripted::Cancel()}, {},
                      {R"(box main 0x30 " Подсказка" "Введите фамилию, имя, год рождения.")",
                       R"(dialog 150 "" "" "" -> 2)"}},
-        TCommandCase{"DreamBook", 103, {scripted::Cancel()}, {}, {"dialog 170 list 119 selected 0 -> 2"}},
-        TCommandCase{"Help", 104, {scripted::Cancel()}, {}, {"dialog 200 -> 2"}},
-        TCommandCase{"About", 999, {scripted::CloseBox()}, {}, {"dialog 100 closed -> 2"}},
+        TCommandCase{"DreamBook", res::cm_DreamBook, {scripted::Cancel()}, {}, {"dialog 170 list 119 selected 0 -> 2"}},
+        TCommandCase{"Help", res::cm_Help, {scripted::Cancel()}, {}, {"dialog 200 -> 2"}},
+        TCommandCase{"About", res::cm_About, {scripted::CloseBox()}, {}, {"dialog 100 closed -> 2"}},
         TCommandCase{"Exit", ui::cm_Exit, {}, {ui::IDNO}, {CloseQuestion}}),
     [](const auto& info) { return std::string(info.param.Name); });
 

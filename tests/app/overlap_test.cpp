@@ -14,6 +14,7 @@
 #include "app/oracle_window.h"
 #include "hexagram/casting.h"
 #include "hexagram/generator.h"
+#include "resources/ids.h"
 #include "tests/scripted/scripted_screen.h"
 #include "tests/watchdog.h"
 #include "ui/objects.h"
@@ -54,24 +55,24 @@ void Answer(TScriptedScreen& screen, std::vector<scripted::TDialogAnswer> dialog
 }
 
 const TScenario Scenarios[] = {
-    {"Casting", [](auto& s) { Answer(s, std::vector(6, scripted::Ok())); }, [](auto& w) { w.Command(101); }},
+    {"Casting", [](auto& s) { Answer(s, std::vector(6, scripted::Ok())); }, [](auto& w) { w.Command(res::cm_Hexagrams); }},
     {"CastingWithEscapedLines",
      [](auto& s) {
        Answer(s, {scripted::Cancel(), scripted::Ok(), scripted::CloseBox(), scripted::Ok(), scripted::Ok(),
                   scripted::Ok(), scripted::Ok(), scripted::Ok()});
      },
-     [](auto& w) { w.Command(101); }},
+     [](auto& w) { w.Command(res::cm_Hexagrams); }},
     {"Numerology", [](auto& s) { Answer(s, {scripted::Ok({"Иванов", "Иван", "1970"})}); },
-     [](auto& w) { w.Command(102); }},
+     [](auto& w) { w.Command(res::cm_Kabbalah); }},
     {"NumerologyWithAWrongYear",
      [](auto& s) { Answer(s, {scripted::Ok({"Иванов", "Иван", "19x5"}), scripted::Ok({"Иванов", "Иван", "1991"})}); },
-     [](auto& w) { w.Command(102); }},
-    {"DreamBook", [](auto& s) { Answer(s, {scripted::SelectOk(118)}); }, [](auto& w) { w.Command(103); }},
-    {"Help", [](auto& s) { Answer(s, {scripted::Ok()}); }, [](auto& w) { w.Command(104); }},
-    {"About", [](auto& s) { Answer(s, {scripted::CloseBox()}); }, [](auto& w) { w.Command(999); }},
+     [](auto& w) { w.Command(res::cm_Kabbalah); }},
+    {"DreamBook", [](auto& s) { Answer(s, {scripted::SelectOk(118)}); }, [](auto& w) { w.Command(res::cm_DreamBook); }},
+    {"Help", [](auto& s) { Answer(s, {scripted::Ok()}); }, [](auto& w) { w.Command(res::cm_Help); }},
+    {"About", [](auto& s) { Answer(s, {scripted::CloseBox()}); }, [](auto& w) { w.Command(res::cm_About); }},
     // The platform's error box has no owner: only the running command keeps others out.
     {"AboutThatCannotBeShown", [](auto& s) { Answer(s, {scripted::Fail()}, {ui::IDYES}); },
-     [](auto& w) { w.Command(999); }},
+     [](auto& w) { w.Command(res::cm_About); }},
     {"CloseQuestionAnsweredNo", [](auto& s) { Answer(s, {}, {ui::IDNO}); }, [](auto& w) { w.Command(ui::cm_Exit); }},
     {"CloseBoxAnsweredNo", [](auto& s) { Answer(s, {}, {ui::IDNO}); }, [](auto& w) { w.CloseWindow(); }},
     // The session's question runs outside any command: only the disabled window keeps commands out.
@@ -115,7 +116,7 @@ TEST_P(OverlapTest, NothingStartsWhileABoxOrDialogIsUpAndTheOpenCommandRunsToIts
     ++modals;
     EXPECT_FALSE(program.Window->IsWindowEnabled() && !program.Window->IsRunningCommand())
         << "a modal is up over an enabled window outside any command";
-    for (int id : {101, 102, 103, 104, 999, ui::cm_Exit}) program.Window->Command(id);
+    for (int id : {res::cm_Hexagrams, res::cm_Kabbalah, res::cm_DreamBook, res::cm_Help, res::cm_About, res::cm_Exit}) program.Window->Command(id);
     program.Window->CloseWindow();
   };
   GetParam().Start(*program.Window);
@@ -129,7 +130,7 @@ TEST_P(OverlapTest, NothingStartsWhileABoxOrDialogIsUpAndTheOpenCommandRunsToIts
   program.Screen.WhileModal = nullptr;
   program.Screen.Transcript.clear();
   program.Screen.DialogAnswers = {scripted::Ok()};
-  program.Window->Command(104);
+  program.Window->Command(res::cm_Help);
   EXPECT_EQ(program.Screen.Transcript, Lines{"dialog 200 -> 1"});
 }
 
@@ -160,7 +161,7 @@ TEST_P(OverlapTest, AQuitAtAnyBoxOrDialogEndsTheCommandThere) {
     EXPECT_TRUE(program.Window->IsWindowEnabled());
     // Nothing starts any more, by any path, and no close question is asked.
     program.Screen.Transcript.clear();
-    program.Window->Command(101);
+    program.Window->Command(res::cm_Hexagrams);
     program.Window->Command(ui::cm_Exit);
     program.Window->CloseWindow();
     EXPECT_EQ(program.Screen.Transcript, Lines{});
@@ -178,7 +179,7 @@ TEST(CastingOverlap, AQuitInTheCastingDialogEndsTheCastingAtThatLine) {
   TWatchdog watchdog("the casting threw its line again without end");
   TProgram program;
   program.Screen.DialogAnswers = {scripted::Ok(), scripted::Ok(), scripted::Cancel(), scripted::Quit()};
-  program.Screen.LoopActions = {[&] { program.Window->Command(101); }};
+  program.Screen.LoopActions = {[&] { program.Window->Command(res::cm_Hexagrams); }};
   EXPECT_EQ(program.App.Run(), 0);
   ASSERT_EQ(program.Screen.Transcript.size(), 6u);
   EXPECT_EQ(program.Screen.Transcript[4], "dialog 300 -> 2");
@@ -192,9 +193,9 @@ TEST(CastingOverlap, ASecondCastingAskedForInTheCastingDialogNeverRuns) {
   int tries = 0;
   program.Screen.WhileModal = [&] {
     ++tries;
-    program.Window->Command(101);
+    program.Window->Command(res::cm_Hexagrams);
   };
-  program.Window->Command(101);
+  program.Window->Command(res::cm_Hexagrams);
   EXPECT_EQ(tries, 2 + 6 + 2);
   EXPECT_EQ(std::count(program.Screen.Transcript.begin(), program.Screen.Transcript.end(), "dialog 300 -> 1"), 6);
   EXPECT_EQ(hexagram::LineCounter, 7);  // the loop's end, never beyond
@@ -215,7 +216,7 @@ TEST(CastingOverlap, NestedModalsEnableTheWindowOnlyWhenTheLastEnds) {
     EXPECT_FALSE(program.App.QueryEndSession());
     EXPECT_FALSE(program.Window->IsWindowEnabled());
   };
-  program.Window->Command(101);
+  program.Window->Command(res::cm_Hexagrams);
   EXPECT_EQ(calls, 2 + 1 + 6 + 2);
   EXPECT_TRUE(program.Window->IsWindowEnabled());
   // One off and on for each box and dialog of the casting, none for the question inside.
@@ -240,7 +241,7 @@ TEST(CastingOverlap, TheSessionsEndDuringACastingAsksAndYesEndsTheRun) {
       // passes it on: its request, and once agreed its order to quit.
       if (++calls == 3 && program.App.QueryEndSession()) ui::PostQuitMessage(0);
     };
-    program.Screen.LoopActions = {[&] { program.Window->Command(101); },
+    program.Screen.LoopActions = {[&] { program.Window->Command(res::cm_Hexagrams); },
                                   [&] { program.Window->Command(ui::cm_Exit); }};
     EXPECT_EQ(program.App.Run(), 0);
     const Lines& lines = program.Screen.Transcript;

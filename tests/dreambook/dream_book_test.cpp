@@ -14,6 +14,7 @@
 #include "dreambook/dream_dialog.h"
 #include "dreambook/keywords.h"
 #include "dreambook/readings.h"
+#include "resources/ids.h"
 #include "tests/scripted/scripted_screen.h"
 #include "ui/collection.h"
 #include "ui/objects.h"
@@ -556,10 +557,10 @@ class DreamBookCommandTest : public testing::Test {
 
 TEST_F(DreamBookCommandTest, TheListShowsTheCollectionAndSelectsTheRememberedKeyword) {
   Transfer.SelectedIndex = 112;
-  dreambook::TDreamDialog dialog(&Window, 170);
+  dreambook::TDreamDialog dialog(&Window, res::dlg_DreamBook);
   dialog.TransferBuffer = &Transfer;
   dialog.SetupWindow();
-  auto* list = dynamic_cast<ui::TListBox*>(dialog.FindControl(101));
+  auto* list = dynamic_cast<ui::TListBox*>(dialog.FindControl(res::id_Keywords));
   ASSERT_NE(list, nullptr);
   std::vector<std::string> shown;
   for (const char* item : list->Items) shown.push_back(Win1251ToUtf8(item));

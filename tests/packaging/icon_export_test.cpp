@@ -14,7 +14,7 @@
 #include "packaging/icons/ru.vedanor.Vedanor-16.xpm"
 #include "packaging/icons/ru.vedanor.Vedanor-22.xpm"
 #include "packaging/icons/ru.vedanor.Vedanor-24.xpm"
-#include "ui/icon100.xpm"
+#include "resources/icon100.xpm"
 
 namespace {
 

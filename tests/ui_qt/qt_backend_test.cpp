@@ -23,9 +23,11 @@
 #include "hexagram/generator.h"
 #include "numerology/kabbalah.h"
 #include "numerology/letters.h"
+#include "resources/ids.h"
 #include "ui/collection.h"
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_screen.h"
 #include "ui/qt/qt_session.h"
@@ -87,18 +89,10 @@ QPushButton* ButtonWithId(ui::qt::TQtDialog* dialog, int id) {
 
 // Dialog units ----------------------------------------------------------------
 
-TEST(DialogUnits, RectanglesMapEdgeByEdge) {
-  const ui::qt::TBaseUnits units{7, 14};
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units), QRect(0, 0, 313, 208));
-  // Mapped by position and size separately, 9 + 114 would come out 15 + 199.
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(9, 28, 114, 78, units), QRect(15, 49, 200, 136));
-  EXPECT_EQ(ui::qt::DialogUnitsToPixels(1, 1, 1, 1, units), QRect(1, 1, 2, 2));
-}
-
 TEST(DialogUnits, BaseUnitsComeFromTheFont) {
   const QFont font = QApplication::font();
   const QFontMetrics metrics(font);
-  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(font);
+  const ui::TBaseUnits units = ui::qt::BaseUnitsOf(font);
   EXPECT_EQ(units.Y, metrics.height());
   EXPECT_NEAR(units.X, metrics.horizontalAdvance("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz") / 52.0, 1.0);
 }
@@ -107,22 +101,22 @@ TEST(DialogUnits, BaseUnitsComeFromTheFont) {
 
 class TListDialog : public ui::TDialog {
  public:
-  explicit TListDialog(int id) : TDialog(nullptr, id) { new ui::TListBox(this, 101); }
+  explicit TListDialog(int id) : TDialog(nullptr, id) { new ui::TListBox(this, res::id_Keywords); }
 };
 
 TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
-  const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(170);
+  const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(res::dlg_DreamBook);
   ASSERT_NE(dialogTemplate, nullptr);
-  TListDialog dialog(170);
+  TListDialog dialog(res::dlg_DreamBook);
   ui::qt::TQtDialog window(dialog, *dialogTemplate, nullptr);
-  const ui::qt::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
-  EXPECT_EQ(window.size(), ui::qt::DialogUnitsToPixels(0, 0, 179, 119, units).size());
+  const ui::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
+  EXPECT_EQ(window.size(), ui::qt::DialogUnitsToRect(0, 0, 179, 119, units).size());
   EXPECT_EQ(window.windowTitle(), QString::fromUtf8(" Сонник"));
   for (const ui::TDialogItem& item : dialogTemplate->Items) {
     if (item.Id == -1) continue;
     QWidget* widget = window.ControlWidget(item.Id);
     ASSERT_NE(widget, nullptr) << item.Id;
-    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
+    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
   }
   auto* label = window.findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
@@ -135,19 +129,19 @@ TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
 }
 
 TEST(QtDialog, AboutUsesItsOwnSmallerFontAndHelpTheSystemFont) {
-  ui::TDialog about(nullptr, 100);
-  ui::qt::TQtDialog aboutWindow(about, *ui::FindDialogTemplate(100), nullptr);
+  ui::TDialog about(nullptr, res::dlg_About);
+  ui::qt::TQtDialog aboutWindow(about, *ui::FindDialogTemplate(res::dlg_About), nullptr);
   EXPECT_EQ(aboutWindow.font().pointSize(), 8);
   EXPECT_EQ(aboutWindow.size(),
-            ui::qt::DialogUnitsToPixels(0, 0, 142, 92, ui::qt::BaseUnitsOf(aboutWindow.font())).size());
+            ui::qt::DialogUnitsToRect(0, 0, 142, 92, ui::qt::BaseUnitsOf(aboutWindow.font())).size());
   EXPECT_EQ(aboutWindow.windowTitle(), QString::fromUtf8("  О программе"));
   QStringList lines;
   for (auto* label : aboutWindow.findChildren<QLabel*>()) lines << label->text();
   ASSERT_EQ(lines.size(), 3);
   EXPECT_EQ(lines[0], QString::fromUtf8("Веданор for Windows."));
 
-  ui::TDialog help(nullptr, 200);
-  ui::qt::TQtDialog helpWindow(help, *ui::FindDialogTemplate(200), nullptr);
+  ui::TDialog help(nullptr, res::dlg_Help);
+  ui::qt::TQtDialog helpWindow(help, *ui::FindDialogTemplate(res::dlg_Help), nullptr);
   EXPECT_EQ(helpWindow.font(), QApplication::font());
   auto* text = helpWindow.findChild<QLabel*>();
   ASSERT_NE(text, nullptr);
@@ -171,9 +165,9 @@ TEST_P(QtDialogKeysTest, EndTheDialogAsTheDialogManagerDid) {
   ui::TStrCollection strings(3, 1);
   for (const char* s : {"а", "б", "в"}) strings.Insert(s);
   ui::TListBoxData record{&strings, 1};
-  TListDialog dialog(170);
+  TListDialog dialog(res::dlg_DreamBook);
   dialog.TransferBuffer = &record;
-  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(170), nullptr);
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(res::dlg_DreamBook), nullptr);
   TModalDriver driver;
   driver.Actions.push_back([&](QWidget*) { GetParam().Act(&window); });
   EXPECT_EQ(window.exec(), GetParam().EndCode);
@@ -186,13 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         // The list has the focus as the dialog opens: arrows move, Enter means OK.
         TKeyCase{"DownThenEnterInTheList",
                  [](ui::qt::TQtDialog* w) {
-                   ASSERT_EQ(w->focusWidget(), w->ControlWidget(101));
+                   ASSERT_EQ(w->focusWidget(), w->ControlWidget(res::id_Keywords));
                    SendKey(w->focusWidget(), Qt::Key_Down);
                    SendKey(w->focusWidget(), Qt::Key_Return);
                  },
                  ui::IDOK, 2},
         TKeyCase{"Escape", [](ui::qt::TQtDialog* w) {
-                   SendKey(w->ControlWidget(101), Qt::Key_Down);
+                   SendKey(w->ControlWidget(res::id_Keywords), Qt::Key_Down);
                    SendKey(w, Qt::Key_Escape);
                  },
                  ui::IDCANCEL, 1},
@@ -206,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         TKeyCase{"ClickOk", [](ui::qt::TQtDialog* w) { ButtonWithId(w, ui::IDOK)->click(); }, ui::IDOK, 1},
         TKeyCase{"DoubleClickOnlySelects",
                  [](ui::qt::TQtDialog* w) {
-                   auto* list = qobject_cast<QListWidget*>(w->ControlWidget(101));
+                   auto* list = qobject_cast<QListWidget*>(w->ControlWidget(res::id_Keywords));
                    const QRect item = list->visualItemRect(list->item(0));
                    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
                    EXPECT_TRUE(w->isVisible());
@@ -217,10 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 class TEditDialog : public ui::TDialog {
  public:
-  TEditDialog() : TDialog(nullptr, 150) {
-    new ui::TEdit(this, 101, 21);
-    new ui::TEdit(this, 102, 21);
-    new ui::TEdit(this, 103, 5);
+  TEditDialog() : TDialog(nullptr, res::dlg_Kabbalah) {
+    new ui::TEdit(this, res::id_Surname, 21);
+    new ui::TEdit(this, res::id_FirstName, 21);
+    new ui::TEdit(this, res::id_BirthYear, 5);
   }
 };
 
@@ -233,10 +227,10 @@ TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
   std::strcpy(record.Surname, "Иванов"_cp1251);
   TEditDialog dialog;
   dialog.TransferBuffer = &record;
-  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(150), nullptr);
-  auto* surname = qobject_cast<QLineEdit*>(window.ControlWidget(101));
-  auto* firstName = qobject_cast<QLineEdit*>(window.ControlWidget(102));
-  auto* year = qobject_cast<QLineEdit*>(window.ControlWidget(103));
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(res::dlg_Kabbalah), nullptr);
+  auto* surname = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_Surname));
+  auto* firstName = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_FirstName));
+  auto* year = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_BirthYear));
   ASSERT_TRUE(surname && firstName && year);
   EXPECT_EQ(surname->text(), QString::fromUtf8("Иванов"));
   // The first edit has the focus as the dialog opens.
@@ -352,7 +346,7 @@ class TPaintRecorder : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::Paint && object->objectName() == QStringLiteral("clientArea"))
+    if (event->type() == QEvent::Paint && qobject_cast<ui::qt::TQtClientArea*>(object) != nullptr)
       Sizes.push_back(static_cast<QWidget*>(object)->size());
     return false;
   }
@@ -405,7 +399,7 @@ TEST_F(QtMainWindowTest, PaintsTheBannerAndIconsAtTheirPlacesEveryTime) {
   EXPECT_GT(bannerPixels, 200);
   for (int x = 0; x < first.width(); ++x) EXPECT_NE(first.pixelColor(x, 40), banner);
 
-  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(100)).toImage();
+  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(res::ProgramIcon)).toImage();
   for (const QPoint at : {QPoint(3, 3), QPoint(407, 3)})
     for (const QPoint p : {QPoint(0, 0), QPoint(16, 16), QPoint(31, 31), QPoint(5, 20)})
       EXPECT_EQ(first.pixelColor(at + p), icon.pixelColor(p)) << at.x() << " " << p.x() << "," << p.y();
@@ -419,7 +413,7 @@ TEST_F(QtMainWindowTest, ANarrowWindowCutsTheRightIconOff) {
   main->resize(300, main->height());
   const QImage image = main->ClientArea()->grab().toImage();
   EXPECT_LT(image.width(), 407);
-  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(100)).toImage();
+  const QImage icon = ui::qt::PixmapFromResource(*ui::FindIcon(res::ProgramIcon)).toImage();
   EXPECT_EQ(image.pixelColor(3 + 16, 3 + 16), icon.pixelColor(16, 16));
 }
 
@@ -466,7 +460,7 @@ TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
   for (char16_t c = u'А'; c <= u'я'; ++c) letters += QChar(c);
   for (const QChar c : letters) EXPECT_TRUE(banner.inFont(c)) << QString(c).toStdString();
 
-  for (const int id : {100, 150, 170, 200, 300}) {
+  for (const int id : {res::dlg_About, res::dlg_Kabbalah, res::dlg_DreamBook, res::dlg_Help, res::dlg_Casting}) {
     const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(id);
     ASSERT_NE(dialogTemplate, nullptr);
     if ((dialogTemplate->Style & ui::DS_SETFONT) == 0) continue;
@@ -561,10 +555,10 @@ TEST(QtDialog, TypingALetterInTheListJumpsToTheFirstKeywordWithIt) {
   for (const char* s : {"Арбузы"_cp1251, "Ягоды, горох, бобы, орехи"_cp1251, "Яйца"_cp1251, "Шуба"_cp1251})
     strings.Insert(s);
   ui::TListBoxData record{&strings, 0};
-  TListDialog dialog(170);
+  TListDialog dialog(res::dlg_DreamBook);
   dialog.TransferBuffer = &record;
-  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(170), nullptr);
-  auto* list = qobject_cast<QListWidget*>(window.ControlWidget(101));
+  ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(res::dlg_DreamBook), nullptr);
+  auto* list = qobject_cast<QListWidget*>(window.ControlWidget(res::id_Keywords));
   QKeyEvent press(QEvent::KeyPress, 0x042F, Qt::NoModifier, QString::fromUtf8("Я"));
   QApplication::sendEvent(list, &press);
   EXPECT_EQ(list->currentRow(), 2);  // after Арбузы and Шуба
@@ -572,7 +566,7 @@ TEST(QtDialog, TypingALetterInTheListJumpsToTheFirstKeywordWithIt) {
 }
 
 TEST(QtIcons, LargerSizesAreWholePixelCopies) {
-  const QIcon icon = ui::qt::IconFromResource(100);
+  const QIcon icon = ui::qt::IconFromResource(res::ProgramIcon);
   const QImage small = icon.pixmap(QSize(32, 32)).toImage();
   const QImage large = icon.pixmap(QSize(64, 64)).toImage();
   ASSERT_EQ(large.size(), QSize(64, 64));
@@ -728,9 +722,9 @@ TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
     numerology::TKabbalahTransfer record{};
     TEditDialog dialog;
     dialog.TransferBuffer = &record;
-    ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(150), nullptr);
-    auto* surnameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(101));
-    auto* firstNameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(102));
+    ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(res::dlg_Kabbalah), nullptr);
+    auto* surnameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_Surname));
+    auto* firstNameEdit = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_FirstName));
     form.Enter(surnameEdit, surname);
     form.Enter(firstNameEdit, firstName);
     EXPECT_EQ(surnameEdit->text(), surname);

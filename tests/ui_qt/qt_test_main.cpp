@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <cstdlib>
 
+#include "resources/resources.h"
+
 namespace {
 
 class TNoWidgetLeft : public testing::EmptyTestEventListener {
@@ -32,6 +34,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
+  // The backend is tested on the program's own templates, as the program hands them over.
+  ui::UseResources(res::ProgramResources);
   testing::UnitTest::GetInstance()->listeners().Append(new TNoWidgetLeft);
   return RUN_ALL_TESTS();
 }

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QApplication>
 
+#include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
@@ -18,17 +19,8 @@ namespace ui::qt {
 
 TBaseUnits BaseUnitsOf(const QFont& font) {
   const QFontMetrics metrics(font);
-  // The platform's rule: half of (width of the 52 letters / 26 + 1).
   const int width = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
-  return {(width / 26 + 1) / 2, metrics.height()};
-}
-
-QRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units) {
-  const int left = x * units.X / 4;
-  const int top = y * units.Y / 8;
-  const int right = (x + cx) * units.X / 4;
-  const int bottom = (y + cy) * units.Y / 8;
-  return {left, top, right - left, bottom - top};
+  return BaseUnitsFromMetrics(width, metrics.height());
 }
 
 QFont DialogFont(const TDialogTemplate& dialogTemplate) {
@@ -55,55 +47,65 @@ Qt::Alignment StaticAlignment(std::uint32_t style) {
   }
 }
 
+QString ItemText(const TDialogItem& item) { return item.Text != nullptr ? ToQString(item.Text) : QString(); }
+
+QWidget* MakeButton(const TDialogItem& item, QWidget* parent) {
+  auto* button = new QPushButton(ItemText(item), parent);
+  // The dialog decides what Enter does, not the toolkit's default button.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
+  return button;
+}
+
+QWidget* MakeEdit(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
+  auto* edit = new QLineEdit(ItemText(item), parent);
+  int limit = 32767;
+  if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
+    limit = std::max(control->TextLen - 1, 0);
+  // The validator holds the limit, so a long paste is cut rather than refused.
+  edit->setValidator(new TWin1251Validator(limit, edit));
+  edit->setFrame((item.Style & WS_BORDER) != 0);
+  return edit;
+}
+
+QWidget* MakeListBox(const TDialogItem& item, QWidget* parent) {
+  auto* list = new QListWidget(parent);
+  list->setSelectionMode(QAbstractItemView::SingleSelection);
+  list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+  list->setFrameShadow(QFrame::Plain);
+  list->setUniformItemSizes(true);
+  // Without a tab stop the list could not be reached from the keyboard at
+  // all once left; it keeps the focus it starts with and Tab comes back to it.
+  list->setFocusPolicy(Qt::StrongFocus);
+  return list;
+}
+
+QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
+  if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
+    auto* frame = new QFrame(parent);
+    frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+    frame->setLineWidth(1);
+    QPalette palette = frame->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    frame->setPalette(palette);
+    return frame;
+  }
+  auto* label = new QLabel(ItemText(item), parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(StaticAlignment(item.Style));
+  return label;
+}
+
 QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
-  const QString text = item.Text != nullptr ? ToQString(item.Text) : QString();
   switch (item.Class) {
-    case TControlClass::Button: {
-      auto* button = new QPushButton(text, parent);
-      // The dialog decides what Enter does, not the toolkit's default button.
-      button->setAutoDefault(false);
-      button->setDefault(false);
-      button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
-      return button;
-    }
-    case TControlClass::Edit: {
-      auto* edit = new QLineEdit(text, parent);
-      int limit = 32767;
-      if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
-        limit = std::max(control->TextLen - 1, 0);
-      // The validator holds the limit, so a long paste is cut rather than refused.
-      edit->setValidator(new TWin1251Validator(limit, edit));
-      edit->setFrame((item.Style & WS_BORDER) != 0);
-      return edit;
-    }
-    case TControlClass::ListBox: {
-      auto* list = new QListWidget(parent);
-      list->setSelectionMode(QAbstractItemView::SingleSelection);
-      list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-      list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-      list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
-      list->setFrameShadow(QFrame::Plain);
-      list->setUniformItemSizes(true);
-      // Without a tab stop the list could not be reached from the keyboard at
-      // all once left; it keeps the focus it starts with and Tab comes back to it.
-      list->setFocusPolicy(Qt::StrongFocus);
-      return list;
-    }
-    case TControlClass::Static:
-      if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
-        auto* frame = new QFrame(parent);
-        frame->setFrameStyle(QFrame::Box | QFrame::Plain);
-        frame->setLineWidth(1);
-        QPalette palette = frame->palette();
-        palette.setColor(QPalette::WindowText, Qt::black);
-        frame->setPalette(palette);
-        return frame;
-      }
-      auto* label = new QLabel(text, parent);
-      label->setTextFormat(Qt::PlainText);
-      label->setWordWrap(true);
-      label->setAlignment(StaticAlignment(item.Style));
-      return label;
+    case TControlClass::Button: return MakeButton(item, parent);
+    case TControlClass::Edit: return MakeEdit(item, dialog, parent);
+    case TControlClass::ListBox: return MakeListBox(item, parent);
+    case TControlClass::Static: return MakeStatic(item, parent);
   }
   return nullptr;
 }
@@ -117,18 +119,19 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
   setFont(DialogFont(dialogTemplate));
   const TBaseUnits units = BaseUnitsOf(font());
-  setFixedSize(DialogUnitsToPixels(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
+  setFixedSize(DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.
-  if (auto* owner = parentWidget()) {
-    QWidget* area = owner->findChild<QWidget*>(QStringLiteral("clientArea"));
-    const QRect at = DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
-    move((area != nullptr ? area : owner)->mapToGlobal(at.topLeft()));
+  if (QWidget* owner = parentWidget()) {
+    auto* main = qobject_cast<TQtMainWindow*>(owner);
+    QWidget* area = main != nullptr ? main->ClientArea() : owner;
+    const QRect at = DialogUnitsToRect(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
+    move(area->mapToGlobal(at.topLeft()));
   }
 
   QWidget* firstFocus = nullptr;
   for (const TDialogItem& item : dialogTemplate.Items) {
     QWidget* widget = MakeWidget(item, Dialog, this);
-    widget->setGeometry(DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units));
+    widget->setGeometry(DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units));
     if ((item.Style & WS_VISIBLE) == 0) widget->hide();
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       const int id = item.Id;
@@ -202,26 +205,25 @@ void TQtDialog::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-      // Enter presses the focused push button; elsewhere it means OK.
-      if (auto* button = qobject_cast<QPushButton*>(focusWidget()))
-        button->click();
-      else
-        Press(IDOK);
-      return;
-    case Qt::Key_Escape:
-      Press(IDCANCEL);
-      return;
-    default:
-      QDialog::keyPressEvent(event);
+    case Qt::Key_Enter: Act(TDialogKey::Enter); return;
+    case Qt::Key_Escape: Act(TDialogKey::Escape); return;
+    default: QDialog::keyPressEvent(event);
   }
 }
 
+void TQtDialog::Act(TDialogKey key) {
+  auto* button = qobject_cast<QPushButton*>(focusWidget());
+  const TKeyAction action = DialogKeyAction(key, button != nullptr);
+  if (action.PressFocusedButton)
+    button->click();
+  else
+    Press(action.ButtonId);
+}
+
 void TQtDialog::closeEvent(QCloseEvent* event) {
-  // The close box acts as the button with id 2.
   if (!Ending) {
     event->ignore();
-    Press(IDCANCEL);
+    Act(TDialogKey::CloseBox);
     return;
   }
   QDialog::closeEvent(event);

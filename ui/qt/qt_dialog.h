@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 
+#include "ui/dialog_manager.h"
 #include "ui/objects.h"
 #include "ui/resources.h"
 
@@ -14,14 +15,13 @@ class QWidget;
 
 namespace ui::qt {
 
-// Dialog base units of a font: the average width of the Latin letters and the height.
-struct TBaseUnits {
-  int X;
-  int Y;
-};
+// Dialog base units of a font, by the dialog manager's rule.
 TBaseUnits BaseUnitsOf(const QFont& font);
-// A rectangle in dialog units to pixels, edge by edge, so widths do not drift.
-QRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units);
+// ui::DialogUnitsToPixels as the toolkit's rectangle.
+inline QRect DialogUnitsToRect(int x, int y, int cx, int cy, TBaseUnits units) {
+  const TPixelRect r = ui::DialogUnitsToPixels(x, y, cx, cy, units);
+  return {r.Left, r.Top, r.Width, r.Height};
+}
 // The template's own font when it names one, the system font otherwise.
 QFont DialogFont(const TDialogTemplate& dialogTemplate);
 
@@ -40,6 +40,7 @@ class TQtDialog : public QDialog {
 
  private:
   void Press(int id);
+  void Act(TDialogKey key);
   void ControlsFromWidgets();
   void WidgetsFromControls();
 

@@ -11,9 +11,6 @@
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
-#ifdef VEDANOR_STARTUP_PROBE
-#include "bench/startup_probe.h"
-#endif
 
 namespace ui::qt {
 
@@ -27,7 +24,6 @@ Qt::WindowFlags FlagsForStyle(std::uint32_t style) {
 }
 
 TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
-  setObjectName(QStringLiteral("clientArea"));
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ClassBackground());
@@ -40,9 +36,7 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   TQtPainterDC dc(painter, ClassBackground());
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
-#ifdef VEDANOR_STARTUP_PROBE
-  bench::NotePaint();  // the benchmark build's figures
-#endif
+  if (TQtMainWindow::PaintHook != nullptr) TQtMainWindow::PaintHook();
 }
 
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)

@@ -36,6 +36,10 @@ class TQtMainWindow : public QMainWindow {
   // After this, a close is no longer asked about (the window is going).
   void GrantClose() { CloseGranted = true; }
 
+  // Called after every paint of a main window's client area; the benchmark
+  // build sets it to take its start-up figures at the first paint.
+  static inline void (*PaintHook)() = nullptr;
+
  protected:
   void closeEvent(QCloseEvent* event) override;
 

@@ -64,7 +64,7 @@ TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments) : Arg
   const QtMessageHandler previous = qInstallMessageHandler(StartupMessageHandler);
   App = std::make_unique<QApplication>(Argc, Argv.data());
   // Lets the desktop match the window to its installed entry.
-  QGuiApplication::setDesktopFileName(QStringLiteral("ru.vedanor.Vedanor"));
+  QGuiApplication::setDesktopFileName(QStringLiteral(VEDANOR_APP_ID));
   qInstallMessageHandler(previous);
   StartupMessages = nullptr;
   for (const THeldMessage& message : held) std::fprintf(stderr, "%s\n", message.Formatted.toLocal8Bit().constData());

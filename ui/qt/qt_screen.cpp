@@ -2,15 +2,10 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QClipboard>
-#include <QFontDatabase>
-#include <QGridLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractButton>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QSessionManager>
 #include <cstdint>
 #include <cstdio>
@@ -19,8 +14,10 @@
 
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
+#include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_session.h"
 #include "ui/qt/qt_text.h"
+#include "ui/box_layout.h"
 #include "ui/resources.h"
 #include "ui/win1251.h"
 
@@ -39,98 +36,7 @@ class TQtSessionRequest : public TSessionRequest {
   QSessionManager& Manager;
 };
 
-QMessageBox::Icon IconFor(unsigned style) {
-  switch (style & MB_ICONMASK) {
-    case MB_ICONHAND: return QMessageBox::Critical;
-    case MB_ICONQUESTION: return QMessageBox::Question;
-    case MB_ICONEXCLAMATION: return QMessageBox::Warning;
-    case MB_ICONINFORMATION: return QMessageBox::Information;
-    default: return QMessageBox::NoIcon;
-  }
-}
-
-// Ctrl+C copies the whole box, as the platform did: caption, text and
-// buttons between dashed lines. A selection made with the mouse is copied
-// as it is.
-class TBoxCopier : public QObject {
- public:
-  explicit TBoxCopier(QMessageBox* box) : QObject(box), Box(box) {}
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
-    auto* key = static_cast<QKeyEvent*>(event);
-    if (!key->matches(QKeySequence::Copy)) return false;
-    if (event->type() == QEvent::ShortcutOverride) {
-      event->accept();
-      return true;
-    }
-    for (auto* label : Box->findChildren<QLabel*>())
-      if (label->hasSelectedText()) {
-        QGuiApplication::clipboard()->setText(label->selectedText());
-        return true;
-      }
-    QGuiApplication::clipboard()->setText(BoxAsText(*Box));
-    return true;
-  }
-
- private:
-  QMessageBox* Box;
-};
-
 }  // namespace
-
-QString BoxAsText(const QMessageBox& box) {
-  const QString dashes(27, u'-');
-  QString buttons;
-  for (QAbstractButton* button : box.buttons()) buttons += button->text() + QStringLiteral("   ");
-  return dashes + u'\n' + box.windowTitle() + u'\n' + dashes + u'\n' + box.text() + u'\n' + dashes + u'\n' +
-         buttons + u'\n' + dashes + u'\n';
-}
-
-int CaptionRoom(const QString& caption) {
-  // The window manager draws the caption in a title font of its own, often
-  // bold, between the window icon and up to three buttons; the toolkit's
-  // title font is no smaller than theirs, and six of its lines' height hold
-  // the icon and buttons of the common ones (openbox, xfwm, KWin).
-  QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
-  font.setBold(true);
-  const QFontMetrics metrics(font);
-  return metrics.horizontalAdvance(caption) + 6 * metrics.height();
-}
-
-QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
-  auto* box = new QMessageBox(owner);
-  box->setWindowTitle(ToQString(caption != nullptr ? caption : ""));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(ToQString(text != nullptr ? text : ""));
-  box->setIcon(IconFor(style));
-  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->installEventFilter(new TBoxCopier(box));
-  auto addButton = [box](const char* label, QMessageBox::ButtonRole role, int answer) {
-    QPushButton* button = box->addButton(ToQString(label), role);
-    button->setProperty("answer", answer);
-    return button;
-  };
-  if ((style & MB_TYPEMASK) == MB_YESNO) {
-    QPushButton* yes = addButton("Да"_cp1251, QMessageBox::YesRole, IDYES);
-    QPushButton* no = addButton("Нет"_cp1251, QMessageBox::NoRole, IDNO);
-    box->setDefaultButton(yes);
-    box->setEscapeButton(no);
-  } else {
-    QPushButton* ok = addButton("OK", QMessageBox::AcceptRole, IDOK);
-    box->setDefaultButton(ok);
-    box->setEscapeButton(ok);  // Esc and the close box answer OK, as they did
-  }
-  // The old platform widened a box to its caption; the toolkit sizes it to
-  // the text, and the window manager then cuts " Кабалистика" over
-  // "Похвала." to "… а". The box fixes its own size, so a spacer across
-  // its grid sets the least width (after the icon, which rebuilds the grid).
-  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(CaptionRoom(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  return box;
-}
 
 // What reaches the screen from the toolkit and the desktop rather than from
 // the program: the session's requests, its order to quit, and the main
@@ -202,13 +108,10 @@ QWidget* TQtScreen::WidgetFor(const TWindow* window) const {
 }
 
 int TQtScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
-  QMessageBox* box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  const std::unique_ptr<QMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
   box->exec();
   const auto* pressed = box->clickedButton();
-  const int answer = pressed != nullptr ? pressed->property("answer").toInt()
-                                        : ((style & MB_TYPEMASK) == MB_YESNO ? IDNO : IDOK);
-  delete box;
-  return answer;
+  return pressed != nullptr ? pressed->property("answer").toInt() : BoxLayoutFor(style).AnswerWithoutButton;
 }
 
 int TQtScreen::RunDialog(TDialog& dialog) {

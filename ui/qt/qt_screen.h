@@ -8,7 +8,6 @@
 #include "ui/qt/qt_main_window.h"
 #include "ui/screen.h"
 
-class QMessageBox;
 class QWidget;
 
 namespace ui::qt {
@@ -47,15 +46,5 @@ class TQtScreen : public TScreen {
   bool SessionEndAgreed = false;
   std::unique_ptr<THooks> Hooks;
 };
-
-// A message box as the platform showed it: caption, text, icon and the
-// Russian button labels; not yet shown. The answer of a button is its
-// property "answer" (IDOK, IDYES, IDNO).
-QMessageBox* MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
-// The least width of a box with this caption: the caption in the title
-// font and the title bar's buttons beside it.
-int CaptionRoom(const QString& caption);
-// The box as plain text, the way the platform copied it to the clipboard.
-QString BoxAsText(const QMessageBox& box);
 
 }  // namespace ui::qt
