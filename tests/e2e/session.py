@@ -7,6 +7,7 @@ import os
 import select
 import signal
 import subprocess
+import sys
 import time
 from pathlib import Path
 
@@ -94,3 +95,13 @@ def start_openbox(deadline, work_dir, log_file):
             raise RuntimeError("openbox did not start")
         time.sleep(0.02)
     return wm
+
+
+def exit_on_sigterm():
+    """CTest's timeout or a kill ends the run through its `finally` blocks, so
+    everything it started is still cleaned up."""
+    def stop(*_):
+        print(f"FAILED: stopped by SIGTERM (pid {os.getpid()})", flush=True)
+        sys.exit(1)
+
+    signal.signal(signal.SIGTERM, stop)

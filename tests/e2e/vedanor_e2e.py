@@ -14,7 +14,6 @@ the program and of the helpers.
 import json
 import os
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
@@ -369,11 +368,7 @@ def outside(program_path, out_dir):
 
 
 def main(argv):
-    def stop(*_):  # CTest's timeout or a kill: still clean up
-        print(f"FAILED: stopped by SIGTERM (pid {os.getpid()})", flush=True)
-        sys.exit(1)
-
-    signal.signal(signal.SIGTERM, stop)
+    session.exit_on_sigterm()
     if len(argv) == 5 and argv[1] == "--inside":
         return inside(argv[2], Path(argv[3]), float(argv[4]))
     if len(argv) != 3:

@@ -22,6 +22,8 @@ import tempfile
 import time
 from pathlib import Path
 
+import session  # beside this file
+
 SKIPPED = 77
 SECONDS = 90
 MAIN_CAPTION = " Веданор for Windows"
@@ -272,11 +274,7 @@ def outside(program_path, icon_path, out_dir):
 
 
 def main(argv):
-    def stop(*_):  # CTest's timeout or a kill: still clean up
-        print(f"FAILED: stopped by SIGTERM (pid {os.getpid()})", flush=True)
-        sys.exit(1)
-
-    signal.signal(signal.SIGTERM, stop)
+    session.exit_on_sigterm()
     if len(argv) == 5 and argv[1] == "--inside":
         return inside(argv[2], argv[3], Path(argv[4]))
     if len(argv) != 4:
