@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -441,8 +443,6 @@ TEST(QtFonts, TakeTheFirstInstalledFaceWithCyrillicAloneAndWithoutMerging) {
       // Nothing installed: all of them, and the toolkit's fallbacks stay on.
       {{"No Such Face", "Nor This"}, {"No Such Face", "Nor This"}, true},
   };
-  if (isInstalled("Nimbus Mono PS"))
-    cases.push_back({{"Courier", "Nimbus Mono PS", "DejaVu Sans Mono"}, {"Nimbus Mono PS"}, false});
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Asked.join(',').toStdString());
     QFont font;
@@ -450,6 +450,25 @@ TEST(QtFonts, TakeTheFirstInstalledFaceWithCyrillicAloneAndWithoutMerging) {
     EXPECT_EQ(font.families(), c.Given);
     EXPECT_EQ((font.styleStrategy() & QFont::NoFontMerging) == 0, c.Merging);
   }
+}
+
+TEST(QtFonts, TakeTheOpenTypeFileOfAFaceAlsoShippedAsType1) {
+  // Debian's URW package ships every face in both forms; the toolkit names
+  // them apart only by foundry.
+  if (!QFile::exists(QStringLiteral("/usr/share/fonts/opentype/urw-base35/NimbusMonoPS-BoldItalic.otf")) ||
+      !QFile::exists(QStringLiteral("/usr/share/fonts/type1/urw-base35/NimbusMonoPS-BoldItalic.t1")))
+    GTEST_SKIP() << "fonts-urw-base35 is not installed";
+  QFont font;
+  ui::qt::SetInstalledFamily(font, {"Courier", "Nimbus Mono PS", "DejaVu Sans Mono"});
+  font.setBold(true);
+  font.setItalic(true);
+  font.setPixelSize(45);
+  const QRawFont face = QRawFont::fromFont(font);
+  EXPECT_TRUE(face.familyName().startsWith(QStringLiteral("Nimbus Mono PS"))) << face.familyName().toStdString();
+  EXPECT_EQ(face.style(), QFont::StyleItalic);
+  // A Type 1 face has no OpenType tables.
+  EXPECT_FALSE(face.fontTable("CFF ").isEmpty());
+  EXPECT_TRUE((font.styleStrategy() & QFont::NoFontMerging) != 0);
 }
 
 TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {

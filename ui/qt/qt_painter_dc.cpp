@@ -7,6 +7,8 @@
 #include <QPalette>
 #include <QPointer>
 #include <QStyle>
+#include <fontconfig/fontconfig.h>
+
 #include <cstddef>
 #include <cstring>
 #include <deque>
@@ -39,18 +41,56 @@ QStringList FamiliesFor(const LOGFONT& font) {
   return families;
 }
 
+// The foundries under which fontconfig lists an OpenType file (TrueType or
+// CFF outlines) of the family.
+QStringList OpenTypeFoundries(const QString& family) {
+  QStringList foundries;
+  FcPattern* pattern = FcPatternCreate();
+  const QByteArray name = family.toUtf8();
+  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(name.constData()));
+  FcObjectSet* wanted = FcObjectSetBuild(FC_FOUNDRY, FC_FONTFORMAT, nullptr);
+  if (FcFontSet* fonts = FcFontList(nullptr, pattern, wanted)) {
+    for (int i = 0; i < fonts->nfont; ++i) {
+      FcChar8* format = nullptr;
+      FcChar8* foundry = nullptr;
+      if (FcPatternGetString(fonts->fonts[i], FC_FONTFORMAT, 0, &format) != FcResultMatch ||
+          FcPatternGetString(fonts->fonts[i], FC_FOUNDRY, 0, &foundry) != FcResultMatch)
+        continue;
+      const QLatin1String kind(reinterpret_cast<const char*>(format));
+      if (kind == QLatin1String("TrueType") || kind == QLatin1String("CFF"))
+        foundries << QString::fromUtf8(reinterpret_cast<const char*>(foundry));
+    }
+    FcFontSetDestroy(fonts);
+  }
+  FcObjectSetDestroy(wanted);
+  FcPatternDestroy(pattern);
+  return foundries;
+}
+
 }  // namespace
 
 void SetInstalledFamily(QFont& font, const QStringList& families) {
   // The database lists a family once for each foundry that has it, as "Family [Foundry]".
   const QStringList installed = QFontDatabase::families(QFontDatabase::Cyrillic);
-  for (const QString& family : families)
+  for (const QString& family : families) {
+    QStringList given;
     for (const QString& name : installed)
-      if (QStringView(name).left(name.indexOf(QLatin1String(" ["))).compare(family, Qt::CaseInsensitive) == 0) {
-        font.setFamilies({family});
-        font.setStyleStrategy(QFont::NoFontMerging);
-        return;
-      }
+      if (QStringView(name).left(name.indexOf(QLatin1String(" ["))).compare(family, Qt::CaseInsensitive) == 0)
+        given << name;
+    if (given.isEmpty()) continue;
+    // Where a font package ships a face both as Type 1 and as OpenType (the
+    // URW faces do), the toolkit may take either; the Type 1 file costs a
+    // start-up most of a millisecond of decrypting, the OpenType one is read
+    // as it is needed.
+    QString chosen = family;
+    if (given.size() > 1)
+      for (const QString& foundry : OpenTypeFoundries(family))
+        for (const QString& name : given)
+          if (name.endsWith(QLatin1String(" [") + foundry + QLatin1Char(']'), Qt::CaseInsensitive)) chosen = name;
+    font.setFamilies({chosen});
+    font.setStyleStrategy(QFont::NoFontMerging);
+    return;
+  }
   font.setFamilies(families);
 }
 
