@@ -39,9 +39,11 @@ expect() {
     failed=1
   fi
 }
+# The question goes out in every case (nobody else takes it up); only a live
+# window manager that lists it is waited for.
 expect answer "asked=1 mapped=434x209 after-map=none final=434x209 frame-at=175,180"
 expect silent "asked=1 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
-expect old "asked=0 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
-expect none "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
-expect gone "asked=0 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
+expect old "asked=1 mapped=450x250 after-map=434x209 final=434x209 frame-at=175,180"
+expect none "asked=1 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
+expect gone "asked=1 mapped=450x250 after-map=none final=450x250 frame-at=175,180"
 exit $failed

@@ -106,21 +106,37 @@ class TExtentsWatch : public QAbstractNativeEventFilter {
 #ifdef VEDANOR_X11_FRAME_EXTENTS
 
 struct TFrameQuestion::TX11Question {
-  TX11Question(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t extents)
-      : Connection(connection), Window(window), Extents(extents), Watch(window, extents) {
+  TX11Question(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t check, xcb_atom_t request,
+               xcb_atom_t extents)
+      : Connection(connection), Window(window), Check(check), Request(request), Extents(extents), Watch(window, extents) {
     qApp->installNativeEventFilter(&Watch);
   }
-  ~TX11Question() { qApp->removeNativeEventFilter(&Watch); }
+  ~TX11Question() {
+    qApp->removeNativeEventFilter(&Watch);
+    if (!Read) {
+      xcb_discard_reply(Connection, ListCookie.sequence);
+      xcb_discard_reply(Connection, CheckCookie.sequence);
+    }
+  }
 
   xcb_connection_t* Connection;
   xcb_window_t Window;
+  xcb_atom_t Check;
+  xcb_atom_t Request;
   xcb_atom_t Extents;
+  // The root's list of what the window manager answers and its check window,
+  // asked with the question and read in Answer().
+  xcb_get_property_cookie_t ListCookie{};
+  xcb_get_property_cookie_t CheckCookie{};
+  bool Read = false;
   TExtentsWatch Watch;
 };
 
 namespace {
 
-// The question to a live window manager that says it answers it, asked.
+// The question, asked of whatever manages the root; whether a live window
+// manager that lists it is there is learnt while the program goes on. Asked
+// of nobody, or of a manager that does not know it, the message is dropped.
 std::unique_ptr<TFrameQuestion::TX11Question> AskX11(QWindow& window) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -140,17 +156,7 @@ std::unique_ptr<TFrameQuestion::TX11Question> AskX11(QWindow& window) {
     return nullptr;
   const xcb_window_t root = geometry->root;
 
-  // A window manager that has gone may leave its list behind; a live one's
-  // check window names itself.
-  const auto listCookie = AskProperty(connection, root, supported, XCB_ATOM_ATOM, 4096);
-  const std::vector<uint32_t> checkWindow = ValuesOf(connection, AskProperty(connection, root, check, XCB_ATOM_WINDOW, 1));
-  const std::vector<uint32_t> list = ValuesOf(connection, listCookie);
-  if (checkWindow.size() != 1 ||
-      ValuesOf(connection, AskProperty(connection, checkWindow[0], check, XCB_ATOM_WINDOW, 1)) != checkWindow ||
-      std::find(list.begin(), list.end(), request) == list.end())
-    return nullptr;
-
-  auto question = std::make_unique<TFrameQuestion::TX11Question>(connection, id, extents);
+  auto question = std::make_unique<TFrameQuestion::TX11Question>(connection, id, check, request, extents);
   xcb_client_message_event_t message{};
   message.response_type = XCB_CLIENT_MESSAGE;
   message.format = 32;
@@ -158,6 +164,8 @@ std::unique_ptr<TFrameQuestion::TX11Question> AskX11(QWindow& window) {
   message.type = request;
   xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                  reinterpret_cast<const char*>(&message));
+  question->ListCookie = AskProperty(connection, root, supported, XCB_ATOM_ATOM, 4096);
+  question->CheckCookie = AskProperty(connection, root, check, XCB_ATOM_WINDOW, 1);
   xcb_flush(connection);
   return question;
 }
@@ -187,16 +195,31 @@ std::optional<QMargins> TFrameQuestion::Answer(int limitMs) {
   }
 #ifdef VEDANOR_X11_FRAME_EXTENTS
   if (X11 == nullptr) return std::nullopt;
-  if (!X11->Watch.Answered) {
+  xcb_connection_t* connection = X11->Connection;
+  const auto frameOf = [this, connection] {
+    return ValuesOf(connection, AskProperty(connection, X11->Window, X11->Extents, XCB_ATOM_CARDINAL, 4));
+  };
+  // Mostly the answer is in by now. If not, it is waited for only from a live
+  // window manager that lists the question: one that has gone may leave its
+  // list behind, but a live one's check window names itself. The check and
+  // the frame come in one round trip.
+  const std::vector<uint32_t> checkWindow = ValuesOf(connection, X11->CheckCookie);
+  const std::vector<uint32_t> list = ValuesOf(connection, X11->ListCookie);
+  X11->Read = true;
+  xcb_get_property_cookie_t checkAgain{};
+  if (checkWindow.size() == 1) checkAgain = AskProperty(connection, checkWindow[0], X11->Check, XCB_ATOM_WINDOW, 1);
+  std::vector<uint32_t> frame = frameOf();
+  const bool listed = checkWindow.size() == 1 && ValuesOf(connection, checkAgain) == checkWindow &&
+                      std::find(list.begin(), list.end(), X11->Request) != list.end();
+  if (frame.size() != 4 && listed && !X11->Watch.Answered) {
     QEventLoop loop;
     X11->Watch.Loop = &loop;
     RunFor(loop, limitMs);
     X11->Watch.Loop = nullptr;
+    if (X11->Watch.Answered) frame = frameOf();
   }
-  // Left, right, top, bottom, in the screen's pixels.
-  const std::vector<uint32_t> frame =
-      ValuesOf(X11->Connection, AskProperty(X11->Connection, X11->Window, X11->Extents, XCB_ATOM_CARDINAL, 4));
   if (frame.size() != 4) return std::nullopt;
+  // Left, right, top, bottom, in the screen's pixels.
   const qreal ratio = Window.devicePixelRatio();
   const auto scaled = [ratio](uint32_t pixels) { return static_cast<int>(std::lround(pixels / ratio)); };
   return QMargins(scaled(frame[0]), scaled(frame[2]), scaled(frame[1]), scaled(frame[3]));

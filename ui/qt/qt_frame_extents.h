@@ -13,10 +13,10 @@ class QWindow;
 namespace ui::qt {
 
 // Asks at once what frame the window manager will give a created but
-// unmapped window, so that other work can be done while it answers; Answer()
-// waits for what it said. Nothing is asked where the platform knows the frame
-// itself, nor where no live window manager lists the question
-// (_NET_REQUEST_FRAME_EXTENTS).
+// unmapped window (_NET_REQUEST_FRAME_EXTENTS), so that other work can be done
+// while it answers; Answer() reads what it said. Nothing is asked where the
+// platform knows the frame itself, and an answer not yet given is waited for
+// only from a live window manager that lists the question.
 class TFrameQuestion {
  public:
   explicit TFrameQuestion(QWindow& window);
