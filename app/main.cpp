@@ -30,12 +30,15 @@ const ui::qt::TCommandLineTexts CommandLineTexts = {
     .UnexpectedArgument = "лишний аргумент «%1»: программа не открывает файлов; параметры: vedanor --help"_cp1251,
 };
 
+// Qt's own reasons, in English, take the place of %1.
+const char* const CannotOpenWindow = "не удаётся открыть окно: %1"_cp1251;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const ui::qt::TCommandLineAnswer commandLine = ui::qt::ReadCommandLine(argc, argv, CommandLineTexts);
   if (commandLine.ExitCode) return *commandLine.ExitCode;
-  ui::qt::TQtPlatform platform(commandLine.ToolkitArguments);
+  ui::qt::TQtPlatform platform(commandLine.ToolkitArguments, CannotOpenWindow);
   OracleApp.Init("MouseMsg");
   const int code = OracleApp.Run();
   OracleApp.Done();

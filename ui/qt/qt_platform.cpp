@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "ui/qt/qt_screen.h"
+#include "ui/qt/qt_text.h"
 
 namespace ui::qt {
 
@@ -20,6 +21,7 @@ struct THeldMessage {
 };
 
 QList<THeldMessage>* StartupMessages = nullptr;
+const char* CannotOpenWindow = nullptr;
 
 // Qt's last word when no platform opens is a generic "failed to start"; what
 // it said before names the cause: a plugin it could not find, a display it
@@ -42,7 +44,8 @@ void StartupMessageHandler(QtMsgType type, const QMessageLogContext& context, co
   if (type == QtFatalMsg) {
     const QList<THeldMessage> held = StartupMessages != nullptr ? *StartupMessages : QList<THeldMessage>{};
     const QString reason = StartupFailure(held, message);
-    std::fprintf(stderr, "vedanor: cannot open a window: %s\n", reason.toLocal8Bit().constData());
+    const QString line = QStringLiteral("vedanor: ") + ToQString(CannotOpenWindow).arg(reason);
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     std::_Exit(1);
   }
@@ -55,7 +58,9 @@ bool LoadToolkitTranslation(QTranslator& translator) {
   return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments) : Arguments(toolkitArguments) {
+TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments, const char* cannotOpenWindow)
+    : Arguments(toolkitArguments) {
+  CannotOpenWindow = cannotOpenWindow;
   for (std::string& argument : Arguments) Argv.push_back(argument.data());
   Argc = static_cast<int>(Argv.size());
   Argv.push_back(nullptr);

@@ -18,8 +18,9 @@ class TQtPlatform {
  public:
   // The program and the toolkit's own options, as ReadCommandLine hands them
   // on. Exits the process with code 1 and one line on stderr when no window
-  // can be opened.
-  explicit TQtPlatform(const std::vector<std::string>& toolkitArguments);
+  // can be opened: "vedanor: " and cannotOpenWindow (Windows-1251, for the
+  // program's language) with Qt's reasons in place of %1.
+  TQtPlatform(const std::vector<std::string>& toolkitArguments, const char* cannotOpenWindow);
   ~TQtPlatform();
   TQtPlatform(const TQtPlatform&) = delete;
   TQtPlatform& operator=(const TQtPlatform&) = delete;
