@@ -202,6 +202,10 @@ mutant "main window: no minimise box" app/oracle_window.cpp \
 mutant "main window: not sizable" app/oracle_window.cpp \
   "Attr.Style = WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX;" "Attr.Style = WS_SYSMENU | WS_MINIMIZEBOX;"
 mutant "banner font: upright" app/oracle_window.cpp ".lfItalic = 1," ".lfItalic = 0,"
+mutant "banner font: the em a pixel larger than the cell allows" ui/qt/qt_painter_dc.cpp \
+  "height * height / cell)" "height * height / cell + 1)"
+mutant "banner font: drawn at the em the cell was measured at" ui/qt/qt_painter_dc.cpp \
+  "if (pixelSize > 0) made.Raw.setPixelSize(pixelSize);" "(void)0;"
 mutant "banner: the word one pixel to the right" app/banner.cpp "TextOut(dc, 130, 45," "TextOut(dc, 131, 45,"
 mutant "banner: green and blue exchanged" app/banner.cpp "RGB(150, 155, 0)" "RGB(150, 0, 155)"
 mutant "dialogs: Escape means OK" ui/dialog_manager.cpp \

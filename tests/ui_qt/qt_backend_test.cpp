@@ -10,12 +10,14 @@
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <cstring>
 #include <deque>
 #include <functional>
 
@@ -449,6 +451,61 @@ TEST(QtFonts, TakeTheFirstInstalledFaceWithCyrillicAloneAndWithoutMerging) {
     ui::qt::SetInstalledFamily(font, c.Asked);
     EXPECT_EQ(font.families(), c.Given);
     EXPECT_EQ((font.styleStrategy() & QFont::NoFontMerging) == 0, c.Merging);
+  }
+}
+
+ui::LOGFONT LogFont(const char* face, int height, int weight, bool italic, bool underline) {
+  ui::LOGFONT font{};
+  font.lfHeight = static_cast<std::int16_t>(height);
+  font.lfWeight = static_cast<std::int16_t>(weight);
+  font.lfItalic = italic ? 1 : 0;
+  font.lfUnderline = underline ? 1 : 0;
+  std::snprintf(font.lfFaceName, sizeof font.lfFaceName, "%s", face);
+  return font;
+}
+
+TEST(QtFonts, APositiveHeightIsTheCellAndANegativeOneTheEm) {
+  for (const char* face : {"Courier", "Arial"})
+    for (const int height : {45, 20, 13}) {
+      SCOPED_TRACE(std::string(face) + " " + std::to_string(height));
+      const QFont asked = ui::qt::FontFromLogFont(LogFont(face, -height, 700, true, false));
+      EXPECT_EQ(asked.pixelSize(), height);
+      // Ascent plus descent fit the height. The em is scaled from the cell at
+      // the height, so rounding may leave a pixel of em unused; for the
+      // banner's face, one pixel more would not fit.
+      QFont cell = ui::qt::FontFromLogFont(LogFont(face, height, 700, true, false));
+      EXPECT_LE(QFontMetrics(cell).height(), height) << cell.pixelSize();
+      cell.setPixelSize(cell.pixelSize() + (std::strcmp(face, "Courier") == 0 ? 1 : 2));
+      EXPECT_GT(QFontMetrics(cell).height(), height) << cell.pixelSize();
+    }
+}
+
+TEST(QtFonts, TheDeviceContextDrawsTextAsTheToolkitDrawsItsFont) {
+  // The painter draws with the face that measured the cell, taken to its
+  // size; the picture must be the one the toolkit's own text drawing gives.
+  const QString word = QString::fromUtf8("Веданор");
+  for (const ui::LOGFONT& font : {LogFont("Courier", 45, 700, true, false), LogFont("Courier", -20, 400, false, true),
+                                  LogFont("Times New Roman", 24, 400, true, false)}) {
+    SCOPED_TRACE(std::string(font.lfFaceName) + " " + std::to_string(font.lfHeight));
+    QImage drawn(300, 80, QImage::Format_ARGB32_Premultiplied);
+    QImage expected = drawn;
+    drawn.fill(Qt::white);
+    expected.fill(Qt::white);
+    {
+      QPainter painter(&drawn);
+      ui::qt::TQtPainterDC dc(painter, Qt::white);
+      dc.DrawText(11, 7, *ui::Utf8ToWin1251(word.toStdString()), font, ui::RGB(150, 155, 0), ui::RGB(200, 220, 240));
+    }
+    {
+      QPainter painter(&expected);
+      const QFont qfont = ui::qt::FontFromLogFont(font);
+      const QFontMetrics metrics(qfont);
+      painter.fillRect(QRect(11, 7, metrics.horizontalAdvance(word), metrics.height()), QColor(200, 220, 240));
+      painter.setFont(qfont);
+      painter.setPen(QColor(150, 155, 0));
+      painter.drawText(11, 7 + metrics.ascent(), word);
+    }
+    EXPECT_EQ(drawn, expected);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
+#include <QRawFont>
 #include <QStyle>
 #include <fontconfig/fontconfig.h>
 
@@ -94,7 +96,13 @@ void SetInstalledFamily(QFont& font, const QStringList& families) {
   font.setFamilies(families);
 }
 
-QFont FontFromLogFont(const LOGFONT& logFont) {
+namespace {
+
+// The face and style of a LOGFONT at the size its height names. A negative
+// height is the em; a positive one is the cell, and the font comes at that
+// many pixels, measured: pixelSize gets the em that makes the cell so high
+// (0 when the font is already at its size).
+QFont MeasuredFont(const LOGFONT& logFont, int& pixelSize) {
   QFont font;
   SetInstalledFamily(font, FamiliesFor(logFont));
   font.setWeight(logFont.lfWeight >= 600 ? QFont::Bold : logFont.lfWeight > 0 && logFont.lfWeight < 350 ? QFont::Light : QFont::Normal);
@@ -102,6 +110,7 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
   font.setUnderline(logFont.lfUnderline != 0);
   font.setStrikeOut(logFont.lfStrikeOut != 0);
   if ((logFont.lfPitchAndFamily & 0xF0) == FF_MODERN) font.setStyleHint(QFont::TypeWriter);
+  pixelSize = 0;
   const int height = logFont.lfHeight;
   if (height < 0) {
     font.setPixelSize(-height);  // the character height, without internal leading
@@ -109,8 +118,17 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
     // The cell height: scale the em so ascent plus descent come to it.
     font.setPixelSize(height);
     const int cell = QFontMetrics(font).height();
-    if (cell > 0 && cell != height) font.setPixelSize(std::max(1, height * height / cell));
+    if (cell > 0 && cell != height) pixelSize = std::max(1, height * height / cell);
   }
+  return font;
+}
+
+}  // namespace
+
+QFont FontFromLogFont(const LOGFONT& logFont) {
+  int pixelSize = 0;
+  QFont font = MeasuredFont(logFont, pixelSize);
+  if (pixelSize > 0) font.setPixelSize(pixelSize);
   return font;
 }
 
@@ -119,6 +137,13 @@ namespace {
 // The fonts made for LOGFONTs and the pictures decoded from icon resources so
 // far, for the application's life: the banner's face is matched and measured,
 // and the icon read, once, not at every paint.
+// What a LOGFONT draws with: the font, and for a face without fallbacks the
+// same face as a raw font, which draws without the toolkit matching it anew.
+struct TDrawingFont {
+  QFont Font;
+  QRawFont Raw;
+};
+
 class TMadeOnce : public QObject {
  public:
   using QObject::QObject;
@@ -130,12 +155,21 @@ class TMadeOnce : public QObject {
     return *made;
   }
 
-  const QFont& Font(const LOGFONT& logFont) {
+  const TDrawingFont& Font(const LOGFONT& logFont) {
     for (const auto& [key, font] : Fonts)
       if (std::memcmp(&key, &logFont, offsetof(LOGFONT, lfFaceName)) == 0 &&
           std::strncmp(key.lfFaceName, logFont.lfFaceName, LF_FACESIZE) == 0)
         return font;
-    Fonts.emplace_back(logFont, FontFromLogFont(logFont));
+    int pixelSize = 0;
+    TDrawingFont made{MeasuredFont(logFont, pixelSize), {}};
+    if ((made.Font.styleStrategy() & QFont::NoFontMerging) != 0) {
+      // The face that measured the cell, taken to the em it gave; the toolkit
+      // would match and set up the face anew for the new size.
+      made.Raw = QRawFont::fromFont(made.Font);
+      if (pixelSize > 0) made.Raw.setPixelSize(pixelSize);
+    }
+    if (pixelSize > 0) made.Font.setPixelSize(pixelSize);
+    Fonts.emplace_back(logFont, std::move(made));
     return Fonts.back().second;
   }
 
@@ -147,7 +181,7 @@ class TMadeOnce : public QObject {
   }
 
  private:
-  std::deque<std::pair<LOGFONT, QFont>> Fonts;
+  std::deque<std::pair<LOGFONT, TDrawingFont>> Fonts;
   std::deque<std::pair<const TIconResource*, QPixmap>> Pixmaps;
 };
 
@@ -174,14 +208,34 @@ TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(paint
 
 void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
                             COLORREF backColor) {
-  const QFont& qfont = TMadeOnce::Instance().Font(font);
-  const QFontMetrics metrics(qfont);
+  const TDrawingFont& made = TMadeOnce::Instance().Font(font);
   const QString qtext = ToQString(text);
   // The point is the top-left corner of the cells, and the cells are opaque.
-  Painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(backColor));
-  Painter.setFont(qfont);
   Painter.setPen(ToQColor(textColor));
-  Painter.drawText(x, y + metrics.ascent(), qtext);
+  if (!made.Raw.isValid()) {
+    const QFontMetrics metrics(made.Font);
+    Painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(backColor));
+    Painter.setFont(made.Font);
+    Painter.drawText(x, y + metrics.ascent(), qtext);
+    return;
+  }
+  const QList<quint32> glyphs = made.Raw.glyphIndexesForString(qtext);
+  const QList<QPointF> advances = made.Raw.advancesForGlyphIndexes(glyphs, QRawFont::KernedAdvances);
+  const int ascent = qRound(made.Raw.ascent());
+  QList<QPointF> positions;
+  QPointF pen;
+  for (const QPointF& advance : advances) {
+    positions << pen;
+    pen += advance;
+  }
+  Painter.fillRect(QRect(x, y, qRound(pen.x()), ascent + qRound(made.Raw.descent())), ToQColor(backColor));
+  QGlyphRun run;
+  run.setRawFont(made.Raw);
+  run.setGlyphIndexes(glyphs);
+  run.setPositions(positions);
+  run.setUnderline(made.Font.underline());
+  run.setStrikeOut(made.Font.strikeOut());
+  Painter.drawGlyphRun(QPointF(x, y + ascent), run);
 }
 
 void TQtPainterDC::DrawIcon(int x, int y, const TIconResource& icon) {
