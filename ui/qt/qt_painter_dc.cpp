@@ -134,9 +134,6 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
 
 namespace {
 
-// The fonts made for LOGFONTs and the pictures decoded from icon resources so
-// far, for the application's life: the banner's face is matched and measured,
-// and the icon read, once, not at every paint.
 // What a LOGFONT draws with: the font, and for a face without fallbacks the
 // same face as a raw font, which draws without the toolkit matching it anew.
 struct TDrawingFont {
@@ -144,6 +141,9 @@ struct TDrawingFont {
   QRawFont Raw;
 };
 
+// The fonts made for LOGFONTs and the pictures decoded from icon resources so
+// far, for the application's life: the banner's face is matched and measured,
+// and the icon read, once, not at every paint.
 class TMadeOnce : public QObject {
  public:
   using QObject::QObject;
