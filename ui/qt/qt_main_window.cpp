@@ -98,6 +98,12 @@ void TQtMainWindow::setVisible(bool visible) {
   QMainWindow::setVisible(visible);
 }
 
+void TQtMainWindow::PrepareFirstPaint() {
+  TQtPreparingDC dc;
+  PAINTSTRUCT paintInfo{&dc, true, {0, 0, Client->width(), Client->height()}};
+  Window.Paint(&dc, paintInfo);
+}
+
 void TQtMainWindow::FitFrame() {
   if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
   WaitUntilExposed(*windowHandle(), ExposeLimitMs);

@@ -32,6 +32,9 @@ class TQtMainWindow : public QMainWindow {
   // Once the window is mapped, refits it where the frame could not be learnt
   // before or came out otherwise.
   void FitFrame();
+  // Makes the faces and pictures the first paint draws with while the window
+  // manager maps the window, so that the paint on exposure only draws.
+  void PrepareFirstPaint();
   TQtClientArea* ClientArea() const { return Client; }
   // After this, a close is no longer asked about (the window is going).
   void GrantClose() { CloseGranted = true; }

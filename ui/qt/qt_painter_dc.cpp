@@ -242,4 +242,10 @@ void TQtPainterDC::DrawIcon(int x, int y, const TIconResource& icon) {
   Painter.drawPixmap(x, y, PixmapFromResource(icon));
 }
 
+void TQtPreparingDC::DrawText(int, int, std::string_view, const LOGFONT& font, COLORREF, COLORREF) {
+  TMadeOnce::Instance().Font(font);
+}
+
+void TQtPreparingDC::DrawIcon(int, int, const TIconResource& icon) { TMadeOnce::Instance().Pixmap(icon); }
+
 }  // namespace ui::qt
