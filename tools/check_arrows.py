@@ -88,7 +88,7 @@ def planted(root):
     plants = [
         ("dreambook/dream_dialog.cpp", '#include "numerology/letters.h"', True),
         ("hexagram/casting.cpp", "#include <QString>", True),
-        ("dreambook/keywords.cpp", "#include <numerology/letters.h>", True),
+        ("dreambook/dreams.cpp", "#include <numerology/letters.h>", True),
         ("numerology/kabbalah.cpp", '#include "app/oracle_window.h"', True),
         ("resources/resources.cpp", '#include "dreambook/keywords.h"', True),
         ("ui/objects.cpp", '#include "ui/qt/qt_text.h"', True),
