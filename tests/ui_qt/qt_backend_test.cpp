@@ -616,7 +616,7 @@ TEST(QtText, ConvertsAtTheEdgeOnly) {
   EXPECT_EQ(ui::qt::ToQString("Да\r\nНет"_cp1251), QString::fromUtf8("Да\nНет"));
   EXPECT_EQ(ui::qt::FromQString(QString::fromUtf8("Ёлка")).value_or(""), std::string("Ёлка"_cp1251));
   EXPECT_FALSE(ui::qt::FromQString(QString::fromUtf8("😀")).has_value());
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4), QString::fromUtf8("Abвг"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4)), QString::fromUtf8("Abвг"));
 }
 
 }  // namespace
@@ -832,12 +832,12 @@ TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
 }
 
 TEST(QtText, ALetterWindows1251LacksKeepsItsBaseLetterInEitherForm) {
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20), QStringLiteral("Renee"));
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20)), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20)), QStringLiteral("Renee"));
   // Composed, «ё» is one character of the field's twenty.
   const QString decomposed = QString::fromUtf8("ёёёёё").normalized(QString::NormalizationForm_D);
-  EXPECT_EQ(ui::qt::FitToEdit(decomposed, 4), QString::fromUtf8("ёёёё"));
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4), QString::fromUtf8("Й"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(decomposed, 4)), QString::fromUtf8("ёёёё"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4)), QString::fromUtf8("Й"));
 }
 
 }  // namespace
