@@ -34,7 +34,7 @@
 #include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_screen.h"
-#include "ui/qt/qt_session.h"
+#include "ui/session.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
 #include "ui/win1251.h"
@@ -561,9 +561,8 @@ TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
   }
 }
 
-// The session's end -------------------------------------------------------------------
-
-class TStandInRequest : public ui::qt::TSessionRequest {
+// The session's end: a request as the session manager makes one.
+class TStandInRequest : public ui::TSessionRequest {
  public:
   explicit TStandInRequest(bool allows) : Allows(allows) {}
   bool AllowsInteraction() override { return Allows; }
@@ -572,43 +571,6 @@ class TStandInRequest : public ui::qt::TSessionRequest {
   bool Allows;
   std::string Calls;
 };
-
-class TAnsweringApp : public ui::TApplication {
- public:
-  explicit TAnsweringApp(bool answer) : Answer(answer) {}
-  struct TWindowWithAnswer : ui::TWindow {
-    TWindowWithAnswer(bool* answer, int* asked) : TWindow(nullptr, ""), Answer(answer), Asked(asked) {}
-    bool CanClose() override {
-      ++*Asked;
-      return *Answer;
-    }
-    bool* Answer;
-    int* Asked;
-  };
-  void InitMainWindow() override { MainWindow = std::make_unique<TWindowWithAnswer>(&Answer, &Asked); }
-  bool Answer;
-  int Asked = 0;
-};
-
-TEST(SessionEnd, TheCloseQuestionDecidesWhenTheSessionLetsItAsk) {
-  struct TCase {
-    bool Allows;
-    bool Answer;
-    bool Granted;
-    std::string Calls;
-    int Asked;
-  };
-  for (const TCase& c : std::vector<TCase>{{true, false, false, "cancel ", 1},
-                                           {true, true, true, "release ", 1},
-                                           {false, false, true, "", 0}}) {
-    TAnsweringApp app(c.Answer);
-    app.InitMainWindow();
-    TStandInRequest request(c.Allows);
-    EXPECT_EQ(ui::qt::AnswerSessionEnd(request, app), c.Granted);
-    EXPECT_EQ(request.Calls, c.Calls);
-    EXPECT_EQ(app.Asked, c.Asked);
-  }
-}
 
 // Text at the edge ------------------------------------------------------------------
 

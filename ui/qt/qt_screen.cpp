@@ -15,7 +15,7 @@
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_message_box.h"
-#include "ui/qt/qt_session.h"
+#include "ui/session.h"
 #include "ui/qt/qt_text.h"
 #include "ui/box_layout.h"
 #include "ui/resources.h"
