@@ -617,6 +617,17 @@ TEST(QtDialog, TypingALetterInTheListJumpsToTheFirstKeywordWithIt) {
   EXPECT_EQ(list->currentItem()->text(), QString::fromUtf8("Ягоды, горох, бобы, орехи"));
 }
 
+// The pixels the resources hold, against Qt's own reading of the drawing.
+TEST(QtIcons, AreTheDrawingAsQtReadsIt) {
+  const QImage drawn = QImage(QStringLiteral(VEDANOR_SOURCE_DIR "/resources/icon100.xpm"), "XPM");
+  ASSERT_EQ(drawn.size(), QSize(32, 32));
+  const QImage shown = ui::qt::PixmapFromResource(*ui::FindIcon(res::ProgramIcon)).toImage();
+  ASSERT_EQ(shown.size(), drawn.size());
+  EXPECT_EQ(shown.hasAlphaChannel(), drawn.hasAlphaChannel());
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
+}
+
 TEST(QtIcons, LargerSizesAreWholePixelCopies) {
   const QIcon icon = ui::qt::IconFromResource(res::ProgramIcon);
   const QImage small = icon.pixmap(QSize(32, 32)).toImage();
