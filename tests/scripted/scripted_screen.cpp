@@ -105,7 +105,7 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
     case TDialogAnswer::Quit:
       // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
       if (QuitCode < 0) PostQuitMessage(answer.FailStatus);
-      code = IDCANCEL;
+      code = DialogCodeWithoutButton();
       line += " quit";
       break;
   }
