@@ -17,7 +17,6 @@ constexpr const char* Drawing[] = {
 
 // Read while compiling: the resources hold only the result.
 constexpr ui::TIconPixels<3, 2> Pixels = ui::XpmPixels<3, 2>(Drawing);
-static_assert(Pixels[0] == 0xFFD81E1Eu && Pixels[1] == 0);
 
 TEST(Xpm, GivesEachPixelItsColourRowByRowFromTheTop) {
   const std::uint32_t expected[] = {0xFFD81E1E, 0x00000000, 0xFF0AFF10, 0xFF0AFF10, 0xFF0AFF10, 0x00000000};
