@@ -2,7 +2,9 @@
 # Checks that the unit suite catches the faults a user would see as wrong
 # answers. Each fault below is planted alone in a copy of the tree, the tests
 # are rebuilt there incrementally and the suite runs without the end-to-end
-# run (ctest -LE e2e); the fault is caught when the suite fails. Prints one
+# run (ctest -LE e2e); the fault is caught when the suite fails. A fault in a
+# rule every edition shares (mutant --everywhere) must also fail the unit
+# suite built by mingw-w64 under Wine and by emscripten under node. Prints one
 # line a fault and exits non-zero when any was missed, no longer applies to
 # the code, or does not build. On a machine of many cores the list is shared
 # by a few workers, each with a copy and a build of its own in build-mutants/.
@@ -18,6 +20,7 @@ if [ "${1:-}" = --places ]; then
   trap 'rm -rf "$tmp"' EXIT
   lost=0
   mutant() {
+    if [ "$1" = --everywhere ]; then shift; fi
     name=$1 file=$2
     shift 2
     scope=""
@@ -120,9 +123,34 @@ if ! suite; then
   exit 1
 fi
 
-# mutant NAME FILE [in=DEFINITION] OLD NEW [OLD NEW ...]: one fault of tools/mutants.list.
+# The unit suite of the Windows and web editions, made on the first fault
+# that needs it, from the unchanged tree; one Wine prefix for all workers.
+export WINEPREFIX="$work/wine"
+editions_ready=false
+unit_tests="ui_tests app_tests hexagram_tests numerology_tests dreambook_tests"
+edition_build() { cmake --build "$bin-$1" -j "$jobs" --target $unit_tests >"$bin-$1.build.log" 2>&1; }
+edition_suite() { ctest --test-dir "$bin-$1" -L unit -j "$jobs" --timeout 120 --stop-on-failure >"$bin-$1.test.log" 2>&1; }
+prepare_editions() {
+  $editions_ready && return 0
+  for edition in windows web; do
+    if ! cmake -S "$src" -B "$bin-$edition" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$edition.cmake" -DCMAKE_BUILD_TYPE= \
+      -DCMAKE_CXX_FLAGS=-O1 -DVEDANOR_WERROR=OFF >"$bin-$edition.configure.log" 2>&1 ||
+      ! edition_build "$edition" || ! edition_suite "$edition"; then
+      tail -n 20 "$bin-$edition.build.log" "$bin-$edition.test.log" 2>/dev/null | sed 's/^/0|    /'
+      echo "0|ERROR              worker $worker: the unchanged tree fails its $edition unit suite"
+      exit 1
+    fi
+  done
+  editions_ready=true
+}
+failed_by() { sed -n '/tests FAILED:/{n;p;q}' "$1" | sed 's/^[^-]*- \([^ ]*\).*/\1/'; }
+
+# mutant [--everywhere] NAME FILE [in=DEFINITION] OLD NEW [OLD NEW ...]: one fault of
+# tools/mutants.list, planted by tools/plant_fault.py.
 index=0
 mutant() {
+  everywhere=false
+  if [ "$1" = --everywhere ]; then everywhere=true; shift; fi
   index=$((index + 1))
   [ $(((index - 1) % workers + 1)) -eq "$worker" ] || return 0
   name=$1
@@ -135,6 +163,7 @@ mutant() {
     done
     $wanted || return 0
   fi
+  if $everywhere; then prepare_editions; fi
   scope=""
   case $1 in in=*) scope="--in ${1#in=}"; shift ;; esac
   # shellcheck disable=SC2086
@@ -146,8 +175,28 @@ mutant() {
   elif suite; then
     echo "$index|MISSED             $name ($file)"
   else
-    by=$(sed -n '/tests FAILED:/{n;p;q}' "$bin.test.log" | sed 's/^[^-]*- \([^ ]*\).*/\1/')
-    echo "$index|caught             $name, by ${by:-a test that did not finish}"
+    by=$(failed_by "$bin.test.log")
+    by=${by:-a test that did not finish}
+    verdict=caught
+    if $everywhere; then
+      for edition in windows web; do
+        if ! edition_build "$edition"; then
+          verdict="DOES NOT BUILD    "
+          by="$by; not built for $edition"
+        elif edition_suite "$edition"; then
+          verdict="MISSED            "
+          by="$by; missed by the $edition unit suite"
+        else
+          on=$(failed_by "$bin-$edition.test.log")
+          by="$by; $edition: ${on:-a test that did not finish}"
+        fi
+      done
+    fi
+    if [ "$verdict" = caught ]; then
+      echo "$index|caught             $name, by $by"
+    else
+      echo "$index|$verdict $name ($file): $by"
+    fi
   fi
   cp "$root/$file" "$src/$file"
 }

@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
 #include <fontconfig/fontconfig.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "ui/qt/qt_text.h"
@@ -111,7 +114,23 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
   return font;
 }
 
-QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap(icon.Xpm); }
+namespace {
+
+// The resource's pixels as Qt's image: opaque ones as RGB32, as Qt's own XPM
+// reader makes them, so the icon is drawn as it always was.
+QImage ImageOf(const TIconResource& icon) {
+  bool opaque = true;
+  for (int i = 0; i < icon.Width * icon.Height; ++i) opaque = opaque && (icon.Pixels[i] >> 24) == 0xFF;
+  QImage image(icon.Width, icon.Height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  for (int y = 0; y < icon.Height; ++y)
+    std::memcpy(image.scanLine(y), icon.Pixels + static_cast<std::ptrdiff_t>(y) * icon.Width,
+                static_cast<std::size_t>(icon.Width) * sizeof(std::uint32_t));
+  return image;
+}
+
+}  // namespace
+
+QPixmap PixmapFromResource(const TIconResource& icon) { return QPixmap::fromImage(ImageOf(icon)); }
 
 QIcon IconFromResource(int iconId) {
   if (const TIconResource* icon = FindIcon(iconId)) {
