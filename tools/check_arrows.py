@@ -174,7 +174,7 @@ def planted(root):
         # Between the subsystems and the program.
         ("dreambook/dream_dialog.cpp", '#include "numerology/letters.h"', True),
         ("hexagram/casting.cpp", "#include <QString>", True),
-        ("dreambook/keywords.cpp", "#include <numerology/letters.h>", True),
+        ("dreambook/dreams.cpp", "#include <numerology/letters.h>", True),
         ("numerology/kabbalah.cpp", '#include "app/oracle_window.h"', True),
         ("resources/resources.cpp", '#include "dreambook/keywords.h"', True),
         ("resources/resources.cpp", "#include <windows.h>", True),

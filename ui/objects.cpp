@@ -206,14 +206,14 @@ bool TApplication::CanClose() { return MainWindow == nullptr || MainWindow->CanC
 
 int TApplication::ExecDialog(TDialog* dialog) {
   const std::unique_ptr<TDialog> owned(dialog);
-  if (QuitPosted) return IDCANCEL;
+  if (QuitMessagePosted) return IDCANCEL;
   const int result = owned ? owned->Execute() : em_InvalidWindow;
   if (result >= 0) return result;
-  if (QuitPosted) return IDCANCEL;  // nobody is left to ask
+  if (QuitMessagePosted) return IDCANCEL;  // nobody is left to ask
   char text[64];
   std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
   // A quit that ends the box ends the program with its own code, not the error's.
-  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO && !QuitPosted)
+  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO && !QuitMessagePosted)
     Screen().EndProgram(result);
   return IDCANCEL;
 }
@@ -231,11 +231,11 @@ void InvalidateRect(TWindow* window, const RECT*, bool erase) {
 }
 
 void PostQuitMessage(int exitCode) {
-  if (Application != nullptr) Application->QuitPosted = true;
+  if (Application != nullptr) Application->QuitMessagePosted = true;
   Screen().PostQuit(exitCode);
 }
 
-bool QuitPosted() { return Application != nullptr && Application->QuitPosted; }
+bool QuitPosted() { return Application != nullptr && Application->QuitMessagePosted; }
 
 // Screen --------------------------------------------------------------------
 

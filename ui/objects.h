@@ -185,8 +185,8 @@ class TApplication {
   std::unique_ptr<TWindow> MainWindow;
   int Status = 0;
   std::string Name;
-  // Set by PostQuitMessage, for the rest of the run.
-  bool QuitPosted = false;
+  // Set by PostQuitMessage, for the rest of the run; read it through QuitPosted().
+  bool QuitMessagePosted = false;
 };
 
 // The platform's own operations.

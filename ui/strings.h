@@ -28,6 +28,11 @@ char* StrECopy(char* dest, const char* source);
 
 // Byte order of unsigned codes, the zeros included: the difference of the
 // first two bytes that differ, so a prefix sorts first and a space before a letter.
-int StrComp(const char* a, const char* b);
+// Also at compile time, where the dream book orders its readings.
+constexpr int StrComp(const char* a, const char* b) {
+  std::size_t i = 0;
+  while (a[i] == b[i] && a[i] != '\0') ++i;
+  return static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i]);
+}
 
 }  // namespace ui

@@ -413,20 +413,6 @@ TEST_F(QtMainWindowTest, PaintsTheBannerAndIconsAtTheirPlacesEveryTime) {
   EXPECT_EQ(client->grab().toImage(), first);
 }
 
-int PaintsSeen = 0;
-
-TEST_F(QtMainWindowTest, PreparingTheFirstPaintNeitherPaintsNorKeepsAnObject) {
-  QApplication::processEvents();
-  const int objects = ui::LiveGdiObjects();
-  PaintsSeen = 0;
-  ui::qt::TQtMainWindow::PaintHook = [] { ++PaintsSeen; };
-  main->PrepareFirstPaint();
-  QApplication::processEvents();
-  ui::qt::TQtMainWindow::PaintHook = nullptr;
-  EXPECT_EQ(PaintsSeen, 0);
-  EXPECT_EQ(ui::LiveGdiObjects(), objects);
-}
-
 TEST_F(QtMainWindowTest, ANarrowWindowCutsTheRightIconOff) {
   main->resize(300, main->height());
   const QImage image = main->ClientArea()->grab().toImage();

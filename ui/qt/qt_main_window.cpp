@@ -36,7 +36,6 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   TQtPainterDC dc(painter, ClassBackground());
   PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
   Window.Paint(&dc, paintInfo);
-  if (TQtMainWindow::PaintHook != nullptr) TQtMainWindow::PaintHook();
 }
 
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
@@ -96,12 +95,6 @@ void TQtMainWindow::setVisible(bool visible) {
     }
   }
   QMainWindow::setVisible(visible);
-}
-
-void TQtMainWindow::PrepareFirstPaint() {
-  TQtPreparingDC dc;
-  PAINTSTRUCT paintInfo{&dc, true, {0, 0, Client->width(), Client->height()}};
-  Window.Paint(&dc, paintInfo);
 }
 
 void TQtMainWindow::FitFrame() {

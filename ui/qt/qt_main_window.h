@@ -32,16 +32,9 @@ class TQtMainWindow : public QMainWindow {
   // Once the window is mapped, refits it where the frame could not be learnt
   // before or came out otherwise.
   void FitFrame();
-  // Makes the faces and pictures the first paint draws with while the window
-  // manager maps the window, so that the paint on exposure only draws.
-  void PrepareFirstPaint();
   TQtClientArea* ClientArea() const { return Client; }
   // After this, a close is no longer asked about (the window is going).
   void GrantClose() { CloseGranted = true; }
-
-  // Called after every paint of a main window's client area; the benchmark
-  // build sets it to take its start-up figures at the first paint.
-  static inline void (*PaintHook)() = nullptr;
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -41,13 +41,4 @@ class TQtPainterDC : public TDeviceContext {
   QPainter& Painter;
 };
 
-// Draws nothing: makes the faces and pictures a paint would draw with, so
-// that a paint still to come finds them made.
-class TQtPreparingDC : public TDeviceContext {
- public:
-  void DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
-                COLORREF backColor) override;
-  void DrawIcon(int x, int y, const TIconResource& icon) override;
-};
-
 }  // namespace ui::qt

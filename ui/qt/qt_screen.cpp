@@ -136,7 +136,6 @@ bool TQtScreen::CreateMainWindow(TWindow& window) {
   MainWindow = &window;
   Main = new TQtMainWindow(window, windowClass);
   Main->show();
-  Main->PrepareFirstPaint();
   Main->FitFrame();
   return true;
 }
