@@ -78,6 +78,10 @@ std::vector<WORD> BuildDialogTemplate(const TDialogTemplate& dialogTemplate, con
     // A list without a tab stop could not be reached again once left: it
     // takes one, as the first control it also takes the focus.
     if (item.Class == TControlClass::ListBox) style |= WS_TABSTOP;
+    // An edit takes as many characters as its record holds, whatever its
+    // width in today's fonts: without scrolling, a narrow one refuses the
+    // fourth digit of a year.
+    if (item.Class == TControlClass::Edit) style |= ES_AUTOHSCROLL;
     AppendDword(out, style);
     AppendDword(out, 0);
     for (const int value : {item.X, item.Y, item.Cx, item.Cy})

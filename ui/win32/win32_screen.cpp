@@ -68,8 +68,9 @@ HMENU BuildMenu(int menuId) {
 TWin32Screen::TWin32Screen() : State(std::make_unique<TState>()) { State->Instance = GetModuleHandleW(nullptr); }
 
 TWin32Screen::~TWin32Screen() {
+  // The window object may be gone already: the window goes without asking it.
   if (State->Main != nullptr) {
-    State->CloseGranted = true;
+    SetWindowLongPtrW(State->Main, GWLP_USERDATA, 0);
     ::DestroyWindow(State->Main);
   }
 }
