@@ -48,7 +48,10 @@ std::wstring MessageFace() {
 }  // namespace
 
 std::pair<std::wstring, int> DialogFont(const TDialogTemplate& dialogTemplate) {
-  constexpr int SystemPointSize = 9;
+  // The old system font's letters were 8 pixels wide on average, and the
+  // templates are drawn for them: at 10 points the desktop's face comes
+  // nearest, and the year's field still shows its four digits.
+  constexpr int SystemPointSize = 10;
   if ((dialogTemplate.Style & DS_SETFONT) != 0 && dialogTemplate.FontName != nullptr) {
     const std::wstring face = ToWide(dialogTemplate.FontName);
     const int points = dialogTemplate.FontPointSize > 0 ? dialogTemplate.FontPointSize : SystemPointSize;
@@ -192,6 +195,9 @@ void WidgetsFromControls(HWND window, const TDialog& dialog) {
     if (widget == nullptr) continue;
     if (const auto* edit = dynamic_cast<const TEdit*>(control.get())) {
       SendMessageW(widget, EM_LIMITTEXT, static_cast<WPARAM>(std::max(edit->TextLen - 1, 0)), 0);
+      // The narrow margins of the old edits: the year's field is drawn for
+      // its four digits and no more.
+      SendMessageW(widget, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
       FilterEdit(widget);
       SetWindowTextW(widget, ToWide(edit->GetText()).c_str());
     } else if (const auto* list = dynamic_cast<const TListBox*>(control.get())) {
@@ -229,6 +235,19 @@ HWND FirstFocus(HWND window, const TDialogTemplate& dialogTemplate) {
   return nullptr;
 }
 
+// A dialog placed by its owner's client area may stand partly off a small
+// screen at a large scale: it moves inside the work area, as the main window does.
+void KeepOnScreen(HWND window) {
+  ::RECT frame{};
+  GetWindowRect(window, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
+  const ::RECT fitted = FitInside(frame, monitor.rcWork);
+  if (fitted.left != frame.left || fitted.top != frame.top)
+    SetWindowPos(window, nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void Press(HWND window, TDialogRun& run, int id) {
   if (run.Ending) return;
   if (id == IDOK) ControlsFromWidgets(window, run.Dialog);
@@ -247,6 +266,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       run->Modals.push_back(window);
       run->Dialog.SetupWindow();
       WidgetsFromControls(window, run->Dialog);
+      KeepOnScreen(window);
       if (const HWND focus = FirstFocus(window, run->Template)) {
         SetFocus(focus);
         return FALSE;
