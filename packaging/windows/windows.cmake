@@ -35,3 +35,14 @@ configure_file(${windows_dir}/vedanor.rc.in ${CMAKE_CURRENT_BINARY_DIR}/vedanor.
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/vedanor.rc PROPERTIES
                             OBJECT_DEPENDS "${VEDANOR_ICO};${VEDANOR_MANIFEST}")
 target_sources(vedanor PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/vedanor.rc)
+
+# The zip and the MSI: cmake --build --preset windows --target windows_packages
+add_executable(msi_texts ${windows_dir}/msi_texts.cpp)
+target_link_options(msi_texts PRIVATE -municode -mconsole)
+target_link_libraries(msi_texts PRIVATE msi)
+add_custom_target(windows_packages
+                  COMMAND /usr/bin/python3 ${windows_dir}/make_packages.py $<TARGET_FILE:vedanor>
+                          ${PROJECT_SOURCE_DIR}/LICENSE ${windows_dir}/README.txt ${windows_dir}/vedanor.wxs.in
+                          ${VEDANOR_VERSION} ${PROJECT_BINARY_DIR}
+                          sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh $<TARGET_FILE:msi_texts>
+                  DEPENDS vedanor msi_texts COMMENT "Making the zip and the MSI of the Windows edition" VERBATIM)

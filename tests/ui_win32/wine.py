@@ -62,7 +62,7 @@ class Wine:
     """A private X server and Wine's virtual desktop on it, at a size and dpi."""
 
     def __init__(self, prefix, out_dir, deadline, size="1024x768", dpi=96):
-        self.prefix, self.out_dir, self.deadline = Path(prefix), Path(out_dir), deadline
+        self.prefix, self.out_dir, self.deadline = Path(prefix).resolve(), Path(out_dir), deadline
         self.size, self.dpi = size, dpi
         self.xvfb = None
 
