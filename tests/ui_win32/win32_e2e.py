@@ -38,7 +38,7 @@ POLL = 0.05
 WM_CLOSE, WM_COMMAND, WM_SYSCOMMAND = 0x0010, 0x0111, 0x0112
 WM_QUERYENDSESSION, WM_ENDSESSION = 0x0011, 0x0016
 LB_SETCURSEL = 0x0186
-SC_CLOSE = 0xF060
+SC_CLOSE, SC_MINIMIZE, SC_RESTORE = 0xF060, 0xF020, 0xF120
 WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x10000, 0x20000, 0x40000, 0x80000, 0xC00000
 CM_HEXAGRAMS, CM_KABBALAH, CM_DREAMBOOK, CM_HELP, CM_ABOUT, CM_EXIT = 101, 102, 103, 104, 999, 24340
 ICON_STATIC = 0x0440  # the id of the icon in Windows' message boxes
@@ -104,6 +104,12 @@ class Desktop:
         if not line:
             raise Failure(f"the driver ended at {command!r}")
         return json.loads(line)
+
+    def end_session(self):
+        """Wine's own end of the session: WM_QUERYENDSESSION to every window,
+        then WM_ENDSESSION; wineboot's exit code is 0 when every program agreed."""
+        return subprocess.Popen([wine.WINE, "wineboot", "--end-session"], env=self.wine.env,
+                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
     def windows(self):
         answer = self.ask("windows")
@@ -355,6 +361,19 @@ def about_and_help(person, desktop, main):
     person.back_to_main("help-done")
 
 
+def minimise(person, desktop, main):
+    """The minimize box works (the frame has one) and the window comes back as it was."""
+    rect = main.data["rect"]
+    desktop.ask(f"post {main.hwnd} {WM_SYSCOMMAND} {SC_MINIMIZE} 0")
+    desktop.wait("the main window minimised", lambda a, ws: desktop.current(main).data["iconic"])
+    desktop.shot("minimised")
+    desktop.ask(f"post {main.hwnd} {WM_SYSCOMMAND} {SC_RESTORE} 0")
+    desktop.wait("the main window restored", lambda a, ws: not desktop.current(main).data["iconic"])
+    main = person.back_to_main("restored")
+    check("the main window after minimising and restoring: its frame", main.data["rect"], rect)
+    return main
+
+
 def question(person, what, shot):
     return person.box(what, shot, " Выход", "Выйти из программы?", ("Да", "Нет"))
 
@@ -381,11 +400,10 @@ def exits(person, desktop, main, program, deadline):
     main = person.back_to_main("close-declined")
 
     # The session's end: No refuses it.
-    desktop.ask(f"sendlater {main.hwnd} {WM_QUERYENDSESSION} 0 0")
+    ending = desktop.end_session()
     box = question(person, "session end question", "session-question")
     desktop.ask(f"click {box.control('button', 1)['hwnd']}")
-    refused = desktop.wait("the session's answer", lambda a, ws: desktop.ask("later")["results"])
-    check("the answer to the session's end after No", refused[0]["result"], 0)
+    check("the session's end after No (wineboot: 1 when refused)", ending.wait(deadline.left(30)), 1)
     main = person.back_to_main("session-declined")
     check("exit code after every No (None: still running)", program.poll(), None)
 
@@ -405,13 +423,11 @@ def session_end_over_dialog(person, desktop, main, program, deadline):
     question goes over the dialog, Yes lets the session end the program."""
     person.post_command(main, CM_DREAMBOOK)
     dialog = person.window("dream dialog", "session-dialog", " Сонник")
-    desktop.ask(f"sendlater {main.hwnd} {WM_QUERYENDSESSION} 0 0")
+    ending = desktop.end_session()
     box = question(person, "session end over the dialog", "session-over-dialog")
     check("the question's owner", box.data["owner"], dialog.hwnd)
     person.keys("Return")
-    agreed = desktop.wait("the session's answer", lambda a, ws: desktop.ask("later")["results"])
-    check("the answer to the session's end after Yes", agreed[0]["result"], 1)
-    desktop.ask(f"send {main.hwnd} {WM_ENDSESSION} 1 0")
+    check("the session's end after Yes (wineboot: 0 when agreed)", ending.wait(deadline.left(30)), 0)
     try:
         code = program.wait(deadline.left(20))
     except subprocess.TimeoutExpired:
@@ -457,6 +473,7 @@ def full(person, desktop, main, program, deadline, left, top):
     numerology(person, desktop, main)
     dream_book(person, desktop, main)
     about_and_help(person, desktop, main)
+    main = minimise(person, desktop, main)
     exits(person, desktop, main, program, deadline)
 
 
