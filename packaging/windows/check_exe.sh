@@ -26,7 +26,8 @@ PY
 rm -rf "$scratch"
 cmake -S "$src" -B "$scratch" --toolchain "$src/cmake/windows.cmake" -DCMAKE_BUILD_TYPE=Release \
   -DVEDANOR_BACKEND=win32 -DVEDANOR_WERROR=ON -DVEDANOR_TESTS=OFF >/dev/null
-cmake --build "$scratch" -j "$(nproc)" --target vedanor >/dev/null
+jobs=$(nproc); [ "$jobs" -le 8 ] || jobs=8  # beside the rest of the suite
+cmake --build "$scratch" -j "$jobs" --target vedanor >/dev/null
 cmp "$exe" "$scratch/app/vedanor.exe" || { echo "a second build of vedanor.exe differs" >&2; exit 1; }
 rm -rf "$scratch"
 echo "vedanor.exe: imports $imports; $(wc -c <"$exe") bytes, the same in a second build"
