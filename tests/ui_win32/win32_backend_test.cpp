@@ -444,20 +444,14 @@ TEST(FitInside, AFramePartlyOffTheWorkAreaMovesInsideKeepingItsSize) {
 
 // The banner --------------------------------------------------------------
 
-// The icon's picture read from its XPM text here, not through the backend.
+// The icon's pixels as the resources hold them, 0xAARRGGBB, as COLORREFs.
 std::vector<COLORREF> IconPixels() {
-  const char* const* xpm = ui::FindIcon(res::ProgramIcon)->Xpm;
-  std::vector<std::pair<char, COLORREF>> colours;
-  for (int i = 1; i <= 16; ++i) {
-    unsigned rgb = 0;
-    std::sscanf(std::strchr(xpm[i] + 1, '#') + 1, "%6x", &rgb);
-    colours.emplace_back(xpm[i][0], ui::RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
-  }
+  const ui::TIconResource& icon = *ui::FindIcon(res::ProgramIcon);
   std::vector<COLORREF> pixels;
-  for (int y = 0; y < 32; ++y)
-    for (int x = 0; x < 32; ++x)
-      for (const auto& [key, colour] : colours)
-        if (xpm[17 + y][x] == key) pixels.push_back(colour);
+  for (int i = 0; i < icon.Width * icon.Height; ++i) {
+    const std::uint32_t argb = icon.Pixels[i];
+    pixels.push_back(ui::RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+  }
   return pixels;
 }
 

@@ -1,12 +1,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/session.h"
 #include "ui/win32/win32_internal.h"
 #include "ui/win32/win32_text.h"
 
 namespace ui::win32 {
 
 namespace {
+
+// Windows' question whether the session may end, handed to the layer's rule.
+class TEndSessionRequest : public TSessionRequest {
+ public:
+  explicit TEndSessionRequest(LPARAM why) : Why(why) {}
+  // A critical end (a power failure, an update) leaves no time to ask.
+  bool AllowsInteraction() override { return (static_cast<DWORD>(Why) & ENDSESSION_CRITICAL) == 0; }
+  void Cancel() override {}
+  void Release() override {}
+
+ private:
+  LPARAM Why;
+};
 
 TWin32Screen* ScreenOf(HWND window) {
   return reinterpret_cast<TWin32Screen*>(GetWindowLongPtrW(window, GWLP_USERDATA));
@@ -181,16 +195,21 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_QUERYENDSESSION: {
       // The same question as a close, over whatever is up; the answer is the
       // session's. Asked once, however often Windows asks meanwhile.
-      if (QuitPosted() || Application == nullptr) return TRUE;
+      if (QuitPosted() || Application == nullptr || state.CloseGranted) return TRUE;
       if (state.AskingEndSession) return FALSE;
       state.AskingEndSession = true;
-      const bool agreed = Application->QueryEndSession();
+      TEndSessionRequest request(lParam);
+      const bool agreed = AnswerSessionEnd(request, *Application);
       state.AskingEndSession = false;
+      // Agreed, the window goes without asking again.
+      state.CloseGranted = agreed;
       return agreed ? TRUE : FALSE;
     }
     case WM_ENDSESSION:
-      // Nothing is stored: the session's end ends the program.
+      // Nothing is stored: the session's end ends the program. Another
+      // program's refusal keeps it, and its close asks again.
       if (wParam != FALSE && !QuitPosted()) ui::PostQuitMessage(0);
+      if (wParam == FALSE) state.CloseGranted = false;
       return 0;
     case WM_PAINT: {
       ::PAINTSTRUCT paint{};

@@ -1,5 +1,9 @@
 #include "ui/win32/win32_text.h"
 
+#include <algorithm>
+#include <cstdio>
+
+#include "ui/edit_text.h"
 #include "ui/win1251.h"
 #include "ui/win32/win32_api.h"
 
@@ -35,28 +39,66 @@ std::wstring Fold(std::wstring_view text, DWORD how) {
   return out;
 }
 
-bool Representable(wchar_t c) { return c >= 0x20 && FromWide(std::wstring_view(&c, 1)).has_value(); }
+// UTF-16 as code points; a lone surrogate becomes U+FFFD, which no edit takes.
+std::u32string CodePoints(std::wstring_view text) {
+  std::u32string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<char32_t>(text[i]);
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+      out += 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
+    } else {
+      out += (c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : c;
+    }
+  }
+  return out;
+}
+
+std::u32string Decompose(char32_t c) {
+  if (c > 0xFFFF) return {};
+  const wchar_t one = static_cast<wchar_t>(c);
+  return CodePoints(Fold(std::wstring_view(&one, 1), MAP_COMPOSITE));
+}
 
 }  // namespace
 
-// A pasted text may come decomposed (е + U+0308): composed first, «ё» stays
-// «ё» rather than losing its dots. A letter Windows-1251 lacks even composed
-// keeps its base letter (é gives e), so the same visible name always gives
-// the same text.
 std::wstring FitToEdit(std::wstring_view text, int maxChars) {
-  std::wstring out;
-  const auto room = [&] { return static_cast<int>(out.size()) < maxChars; };
-  for (const wchar_t c : Fold(text, MAP_PRECOMPOSED)) {
-    if (!room()) break;
-    if (Representable(c)) {
-      out += c;
-      continue;
+  const std::string kept = ui::FitToEdit(CodePoints(Fold(text, MAP_PRECOMPOSED)),
+                                         static_cast<std::size_t>(std::max(maxChars, 0)), &Decompose);
+  return ToWide(kept);
+}
+
+std::string WideToUtf8(std::wstring_view text) {
+  std::string out;
+  for (const char32_t c : CodePoints(text)) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    if (c >= 0xD800 && c <= 0xDFFF) continue;
-    for (const wchar_t part : Fold(std::wstring_view(&c, 1), MAP_COMPOSITE))
-      if (room() && Representable(part)) out += part;
   }
   return out;
+}
+
+void AttachParentConsole() {
+  const auto usable = [](DWORD which) {
+    const HANDLE handle = GetStdHandle(which);
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetFileType(handle) != FILE_TYPE_UNKNOWN;
+  };
+  if (usable(STD_OUTPUT_HANDLE) && usable(STD_ERROR_HANDLE)) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  SetConsoleOutputCP(CP_UTF8);
+  if (!usable(STD_OUTPUT_HANDLE) || std::freopen("CONOUT$", "w", stdout) == nullptr) return;
+  std::freopen("CONOUT$", "w", stderr);
 }
 
 }  // namespace ui::win32
