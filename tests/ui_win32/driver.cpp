@@ -16,6 +16,7 @@
 //   settext HWND TEXT            WM_SETTEXT, as an accessibility tool sets a value
 //   clip-set TEXT / clip-get     the clipboard
 //   menu HWND                    whether another process can read the window's menu
+//   acp                          the ANSI code page of this Windows
 //   quit
 
 #define WIN32_LEAN_AND_MEAN
@@ -311,6 +312,7 @@ std::string Run(const std::string& line) {
   }
   if (command == "clip-set") return SetClipboard(Wide(Rest(words)));
   if (command == "clip-get") return GetClipboard();
+  if (command == "acp") return "{\"acp\":" + std::to_string(GetACP()) + "}";
   if (command == "menu") {
     std::string hwnd;
     words >> hwnd;

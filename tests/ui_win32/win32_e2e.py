@@ -450,6 +450,8 @@ def run(prefix, program_path, driver_path, out_dir, deadline, log, size, dpi, sc
             main = desktop.wait("the main window", lambda a, ws: next((w for w in ws if w.data["class"] == "TWindow"
                                                                          and a["active"] == w.hwnd), None), 30)
             main = person.back_to_main("started")
+            # A Western Windows: the program's Cyrillic must not come from the system's code page.
+            check("the ANSI code page of this Wine (not 1251)", desktop.ask("acp")["acp"] != 1251, True)
             left, top = check_main(main, log, dpi)
             width, height = (int(n) for n in size.split("x"))
             right, bottom = main.data["rect"][2], main.data["rect"][3]
