@@ -300,7 +300,7 @@ int TWin32Screen::RunDialog(TDialog& dialog) {
                                                static_cast<HWND>(ModalOwner(dialog.Parent)), &DialogProc,
                                                reinterpret_cast<LPARAM>(&run));
   // A dialog whose loop ended with the program's had no button pressed.
-  if (QuitPosted() || code == 0) return IDCANCEL;
+  if (QuitPosted() || code == 0) return DialogCodeWithoutButton();
   return code < 0 ? em_InvalidWindow : static_cast<int>(code);
 }
 
