@@ -5,6 +5,7 @@
 #   sh tools/bench.sh                 all
 #   sh tools/bench.sh startup         the start-up and dream-dialog figures only
 #   sh tools/bench.sh commands [ARG]  the Google Benchmark program only, ARGs passed on
+#   sh tools/bench.sh windows         vedanor.exe's size and start-up under Wine (build-bench-windows)
 # VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
 # VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
@@ -15,10 +16,17 @@ cd "$(dirname "$0")/.."
 LC_ALL=C  # numbers with a decimal point, for sort and awk
 export LC_ALL
 what=${1:-all}
+if [ "$what" = windows ]; then
+  sh tools/deps.sh windows
+  cmake -S . -B build-bench-windows --toolchain cmake/windows.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DVEDANOR_BACKEND=win32 -DVEDANOR_TESTS=OFF -DVEDANOR_BENCHMARKS=ON -DVEDANOR_STARTUP_PROBE=ON >/dev/null
+  cmake --build build-bench-windows -j "$(nproc)" --target vedanor bare_window_win32 bench_launch
+  exec /usr/bin/python3 bench/win32/bench.py build-bench-windows "${VEDANOR_BENCH_RUNS:-21}"
+fi
 case "$what" in
   all | startup) [ $# -gt 0 ] && shift ;;
   commands) shift ;;
-  *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...]]" >&2; exit 2 ;;
+  *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...] | windows]" >&2; exit 2 ;;
 esac
 runs=${VEDANOR_BENCH_RUNS:-21}
 wm=${VEDANOR_BENCH_WM:-openbox}

@@ -3,6 +3,7 @@
 # sudo when not run as root.
 #   sh tools/deps.sh run       building and running the program (tools/run.sh)
 #   sh tools/deps.sh package   that, and building the Debian package (cpack -G DEB)
+#   sh tools/deps.sh windows   building the Windows edition and running it under Wine
 #   sh tools/deps.sh [test]    all of it and every test tool (tools/test.sh, check-deb.sh)
 set -eu
 
@@ -30,11 +31,17 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
   emscripten nodejs node-acorn googletest"
 
+# The Windows edition: its compiler, Wine to run it, rsvg-convert for the
+# icon's large sizes, msitools' wixl for the MSI, an X server for its tests.
+windows="cmake make python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
+  googletest librsvg2-bin msitools xvfb xauth imagemagick"
+
 case "${1:-test}" in
   run) packages=$run ;;
+  windows) packages=$windows ;;
   package) packages="$run $package" ;;
-  test) packages="$run $package $test" ;;
-  *) echo "usage: sh tools/deps.sh [run | package | test]" >&2; exit 2 ;;
+  test) packages="$run $package $test $windows" ;;
+  *) echo "usage: sh tools/deps.sh [run | package | windows | test]" >&2; exit 2 ;;
 esac
 
 missing=""

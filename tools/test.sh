@@ -25,6 +25,9 @@ for edition in windows web; do
     exit 1
   fi
 done
+# The Windows edition's own tests: its backend, the real program end to end
+# and its packages, under Wine on private X servers.
+ctest --test-dir build-windows -L win32 --output-on-failure
 
 # Every file must build with clang too; the fuzz build and clang-tidy use it.
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DVEDANOR_WERROR=ON >/dev/null

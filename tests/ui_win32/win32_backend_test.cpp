@@ -1,0 +1,609 @@
+// The Win32 backend for what only it does, with real windows under Wine (or
+// Windows): templates to dialogs, keys, message boxes and their copy, the
+// main window's frame, class and menu, the banner's pixels, the edits'
+// filter, the close and session questions. A modal is answered from a timer
+// that fires inside the modal's own loop, as a user would act on it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/oracle_app.h"
+#include "app/oracle_window.h"
+#include "dreambook/dream_dialog.h"
+#include "numerology/kabbalah.h"
+#include "resources/ids.h"
+#include "resources/resources.h"
+#include "ui/collection.h"
+#include "ui/dialog_manager.h"
+#include "ui/win1251.h"
+#include "ui/win32/win32_screen.h"
+#include "ui/win32/win32_text.h"
+#include "ui/win32/win32_internal.h"
+
+using namespace ui::literals;
+using ui::win32::ToWide;
+
+namespace {
+
+// What the test does once a modal is up: called with the modal, from the
+// modal's own loop, until it returns true.
+std::function<bool(HWND)> WhenUp;
+
+HWND TopModal() {
+  HWND found = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        if (IsWindowVisible(window) && std::wstring_view(name) == L"#32770" && IsWindowEnabled(window)) {
+          *reinterpret_cast<HWND*>(data) = window;
+          return FALSE;
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
+  const HWND modal = TopModal();
+  if (modal == nullptr || !WhenUp) return;
+  auto action = WhenUp;
+  if (action(modal)) {
+    KillTimer(nullptr, id);
+    if (WhenUp) WhenUp = nullptr;
+  }
+}
+
+// Arms the timer and the action for the next modal.
+void OnNextModal(std::function<bool(HWND)> action) {
+  WhenUp = std::move(action);
+  SetTimer(nullptr, 0, 20, &OnTimer);
+}
+
+std::wstring TextOf(HWND window) {
+  wchar_t buffer[2048] = {};
+  GetWindowTextW(window, buffer, 2048);
+  return buffer;
+}
+
+std::wstring ClassOf(HWND window) {
+  wchar_t name[32] = {};
+  GetClassNameW(window, name, 32);
+  return name;
+}
+
+std::vector<HWND> Children(HWND window) {
+  std::vector<HWND> children;
+  for (HWND child = GetWindow(window, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT))
+    children.push_back(child);
+  return children;
+}
+
+// Posts a key to the focused control, where the dialog manager reads it.
+void PostKey(HWND modal, WPARAM key) {
+  HWND target = GetFocus();
+  if (target == nullptr || (target != modal && !IsChild(modal, target))) target = modal;
+  PostMessageW(target, WM_KEYDOWN, key, 1);
+  PostMessageW(target, WM_KEYUP, key, 0xC0000001);
+}
+
+class Win32Test : public testing::Test {
+ protected:
+  Win32Test() { ui::SetScreen(&screen); }
+  ~Win32Test() override {
+    WhenUp = nullptr;
+    ui::SetScreen(nullptr);
+  }
+  void SetUp() override { ui::UseResources(res::ProgramResources); }
+
+  ui::win32::TWin32Screen screen;
+};
+
+// A main window of the program for the dialogs and boxes to be owned by.
+class ProgramTest : public Win32Test {
+ protected:
+  ProgramTest() {
+    program.Init("MouseMsg");
+    window = static_cast<app::TOracleWindow*>(program.MainWindow.get());
+    main = static_cast<HWND>(screen.MainHandle());
+  }
+  app::TOracleApp program;
+  app::TOracleWindow* window = nullptr;
+  HWND main = nullptr;
+};
+
+// Templates to dialogs ----------------------------------------------------
+
+struct TTemplateCase {
+  int Id;
+  std::vector<std::wstring> Classes;  // in template order
+};
+
+TEST_F(ProgramTest, EveryTemplateBecomesADialogOfItsControlsInOrderAtTheirPlaces) {
+  const TTemplateCase cases[] = {
+      {res::dlg_About, {L"Button", L"Static", L"Static", L"Static", L"Static"}},
+      {res::dlg_Help, {L"Static"}},
+      {res::dlg_Casting, {L"Static", L"Button"}},
+      {res::dlg_Kabbalah, {L"Edit", L"Edit", L"Static", L"Static", L"Static", L"Edit", L"Button", L"Button"}},
+      {res::dlg_DreamBook, {L"ListBox", L"Static", L"Button", L"Button"}},
+  };
+  for (const TTemplateCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Id);
+    const ui::TDialogTemplate& dialogTemplate = *ui::FindDialogTemplate(testCase.Id);
+    bool seen = false;
+    OnNextModal([&](HWND dialog) {
+      seen = true;
+      EXPECT_EQ(TextOf(dialog), ToWide(dialogTemplate.Caption));
+      EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
+      const auto children = Children(dialog);
+      EXPECT_EQ(children.size(), testCase.Classes.size());
+      for (std::size_t i = 0; i < children.size() && i < dialogTemplate.Items.size(); ++i) {
+        const ui::TDialogItem& item = dialogTemplate.Items[i];
+        EXPECT_EQ(_wcsicmp(ClassOf(children[i]).c_str(), testCase.Classes[i].c_str()), 0) << i;
+        EXPECT_EQ(static_cast<short>(GetDlgCtrlID(children[i])), item.Id) << i;
+        if (item.Class != ui::TControlClass::Edit && item.Class != ui::TControlClass::ListBox) {
+          EXPECT_EQ(TextOf(children[i]), ToWide(item.Text != nullptr ? item.Text : "")) << i;
+        }
+        // Where the system's own conversion of the dialog's units puts it:
+        // MapDialogRect converts each of the four numbers on its own.
+        RECT expected{item.X, item.Y, item.Cx, item.Cy};
+        MapDialogRect(dialog, &expected);
+        RECT actual{};
+        GetWindowRect(children[i], &actual);
+        MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&actual), 2);
+        EXPECT_EQ(actual.left, expected.left) << i;
+        EXPECT_EQ(actual.top, expected.top) << i;
+        EXPECT_EQ(actual.right - actual.left, expected.right) << i;
+        if (item.Class == ui::TControlClass::ListBox) {
+          // A list box shows whole rows only, as Windows' lists do.
+          const auto row = static_cast<int>(SendMessageW(children[i], LB_GETITEMHEIGHT, 0, 0));
+          EXPECT_LE(actual.bottom - actual.top, expected.bottom) << i;
+          EXPECT_GT(actual.bottom - actual.top, expected.bottom - row) << i;
+        } else {
+          EXPECT_EQ(actual.bottom - actual.top, expected.bottom) << i;
+        }
+      }
+      // The template's place is the client area's, relative to the owner's.
+      RECT at{dialogTemplate.X, dialogTemplate.Y, dialogTemplate.Cx, dialogTemplate.Cy};
+      MapDialogRect(dialog, &at);
+      POINT origin{0, 0}, client{0, 0};
+      ClientToScreen(main, &origin);
+      ClientToScreen(dialog, &client);
+      EXPECT_EQ(client.x, origin.x + at.left);
+      EXPECT_EQ(client.y, origin.y + at.top);
+      RECT size{};
+      GetClientRect(dialog, &size);
+      EXPECT_EQ(size.right, at.right);
+      EXPECT_EQ(size.bottom, at.bottom);
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      return true;
+    });
+    ui::TDialog dialog(window, testCase.Id);
+    EXPECT_EQ(screen.RunDialog(dialog), ui::IDCANCEL);
+    EXPECT_TRUE(seen);
+  }
+}
+
+TEST_F(ProgramTest, ADialogShowsItsCyrillicInTheFaceItNamesOrAStandInThatHasIt) {
+  // "Technical" is gone from today's Windows; the stand-in must hold Cyrillic.
+  for (const int id : {res::dlg_About, res::dlg_Help}) {
+    const auto [face, points] = ui::win32::DialogFont(*ui::FindDialogTemplate(id));
+    EXPECT_TRUE(ui::win32::HasCyrillicFace(face)) << id;
+    EXPECT_GT(points, 0);
+  }
+  EXPECT_EQ(ui::win32::DialogFont(*ui::FindDialogTemplate(res::dlg_About)).second, 8);
+}
+
+TEST_F(ProgramTest, TheRecordGoesIntoTheControlsAndBackOnlyWithOk) {
+  numerology::TKabbalahTransfer record{};
+  std::strcpy(record.Surname, "Иванов"_cp1251);
+  std::strcpy(record.FirstName, "Иван"_cp1251);
+  std::strcpy(record.YearText, "1970");
+  for (const bool ok : {false, true}) {
+    SCOPED_TRACE(ok);
+    OnNextModal([&](HWND dialog) {
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, res::id_Surname)), L"Иванов");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, res::id_FirstName)), L"Иван");
+      EXPECT_EQ(TextOf(GetDlgItem(dialog, res::id_BirthYear)), L"1970");
+      EXPECT_EQ(SendDlgItemMessageW(dialog, res::id_Surname, EM_GETLIMITTEXT, 0, 0), 20);
+      EXPECT_EQ(SendDlgItemMessageW(dialog, res::id_BirthYear, EM_GETLIMITTEXT, 0, 0), 4);
+      SetDlgItemTextW(dialog, res::id_Surname, L"Петров");
+      PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ok ? ui::IDOK : ui::IDCANCEL, BN_CLICKED), 0);
+      return true;
+    });
+    numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
+    dialog.TransferBuffer = &record;
+    EXPECT_EQ(screen.RunDialog(dialog), ok ? ui::IDOK : ui::IDCANCEL);
+    EXPECT_STREQ(record.Surname, ok ? "Петров"_cp1251 : "Иванов"_cp1251);
+  }
+}
+
+TEST_F(ProgramTest, TheListShowsTheCollectionSelectsTheIndexAndGivesBackTheChoice) {
+  dreambook::TDreamTransfer record{};
+  auto keywords = dreambook::InitDreamKeywords(record);
+  record.SelectedIndex = 2;
+  OnNextModal([&](HWND dialog) {
+    const HWND list = GetDlgItem(dialog, res::id_Keywords);
+    EXPECT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), keywords->Count());
+    wchar_t item[64] = {};
+    SendMessageW(list, LB_GETTEXT, 0, reinterpret_cast<LPARAM>(item));
+    EXPECT_EQ(std::wstring(item), ToWide(keywords->At(0)));
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 2);
+    // The list takes the focus first, so the arrows move in it at once.
+    EXPECT_EQ(GetFocus(), list);
+    SendMessageW(list, LB_SETCURSEL, 5, 0);
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+    return true;
+  });
+  dreambook::TDreamDialog dialog(window, res::dlg_DreamBook);
+  dialog.TransferBuffer = &record;
+  EXPECT_EQ(screen.RunDialog(dialog), ui::IDOK);
+  EXPECT_EQ(record.SelectedIndex, 5);
+}
+
+// Keys --------------------------------------------------------------------
+
+struct TKeyCase {
+  const char* Name;
+  int Focus;  // the control id that has the focus
+  WPARAM Key;
+  ui::TDialogKey Rule;
+};
+
+TEST_F(ProgramTest, EnterEscAndTheCloseBoxEndADialogAsTheLayersRuleSays) {
+  const TKeyCase cases[] = {
+      {"Enter in an edit", res::id_Surname, VK_RETURN, ui::TDialogKey::Enter},
+      {"Enter on Cancel", ui::IDCANCEL, VK_RETURN, ui::TDialogKey::Enter},
+      {"Enter on Ok", ui::IDOK, VK_RETURN, ui::TDialogKey::Enter},
+      {"Esc in an edit", res::id_FirstName, VK_ESCAPE, ui::TDialogKey::Escape},
+      {"the close box", res::id_Surname, 0, ui::TDialogKey::CloseBox},
+  };
+  for (const TKeyCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    const bool onButton = testCase.Focus == ui::IDOK || testCase.Focus == ui::IDCANCEL;
+    const ui::TKeyAction rule = ui::DialogKeyAction(testCase.Rule, onButton);
+    const int expected = rule.PressFocusedButton ? testCase.Focus : rule.ButtonId;
+    OnNextModal([&](HWND dialog) {
+      // As Tab or a click moves it: the dialog manager's own focus change.
+      SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(dialog, testCase.Focus)), TRUE);
+      if (testCase.Key == 0)
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+      else
+        PostKey(dialog, testCase.Key);
+      return true;
+    });
+    numerology::TKabbalahTransfer record{};
+    numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
+    dialog.TransferBuffer = &record;
+    // The numerology dialog's OK needs a year to pass its own check.
+    std::strcpy(record.YearText, "1970");
+    EXPECT_EQ(screen.RunDialog(dialog), expected);
+  }
+}
+
+// Message boxes -----------------------------------------------------------
+
+struct TBoxCase {
+  unsigned Style;
+  std::vector<std::pair<int, std::wstring>> Buttons;  // id and label, as Windows shows them
+  int IconId;                                          // the system icon the box shows
+};
+
+TEST_F(ProgramTest, BoxesHaveRussianLabelsTheSystemsIconAndCopyThemselvesWhole) {
+  const TBoxCase cases[] = {
+      {ui::MB_YESNO | ui::MB_ICONQUESTION, {{ui::IDYES, L"&Да"}, {ui::IDNO, L"&Нет"}}, 32514},
+      {ui::MB_OK | ui::MB_ICONINFORMATION, {{ui::IDOK, L"OK"}}, 32516},
+      {ui::MB_OK | ui::MB_ICONEXCLAMATION, {{ui::IDOK, L"OK"}}, 32515},
+      {ui::MB_OK | ui::MB_ICONHAND, {{ui::IDOK, L"OK"}}, 32513},
+  };
+  for (const TBoxCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Style);
+    OnNextModal([&](HWND box) {
+      EXPECT_EQ(TextOf(box), L" Кабалистика");
+      EXPECT_FALSE(IsWindowEnabled(main));
+      for (const auto& [id, label] : testCase.Buttons) EXPECT_EQ(TextOf(GetDlgItem(box, id)), label) << id;
+      // The icon Windows draws for the style, the very same handle.
+      const auto shown = reinterpret_cast<HICON>(SendDlgItemMessageW(box, 0x0440, STM_GETICON, 0, 0));
+      EXPECT_NE(shown, nullptr);
+      EXPECT_EQ(shown, LoadIconW(nullptr, MAKEINTRESOURCEW(testCase.IconId)));
+      SendMessageW(box, WM_COPY, 0, 0);
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(testCase.Buttons.back().first, BN_CLICKED), 0);
+      return true;
+    });
+    EXPECT_EQ(screen.ShowMessageBox(window, "Похвала.\r\nВторая строка."_cp1251, " Кабалистика"_cp1251, testCase.Style),
+              testCase.Buttons.back().first);
+    std::wstring labels;
+    for (const auto& [id, label] : testCase.Buttons) labels += label.substr(label[0] == L'&' ? 1 : 0) + L"   ";
+    std::wstring copied;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      copied = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    const std::wstring dashes = L"---------------------------\r\n";
+    EXPECT_EQ(copied, dashes + L" Кабалистика\r\n" + dashes + L"Похвала.\r\nВторая строка.\r\n" + dashes + labels +
+                          L"\r\n" + dashes);
+  }
+  EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+struct TBoxAnswerCase {
+  const char* Name;
+  unsigned Style;
+  UINT Message;
+  WPARAM Key;
+  int Expected;
+};
+
+TEST_F(ProgramTest, EscAndTheCloseBoxAnswerABoxAsTheLayerSays) {
+  const TBoxAnswerCase cases[] = {
+      {"Esc in Yes/No", ui::MB_YESNO | ui::MB_ICONQUESTION, WM_KEYDOWN, VK_ESCAPE, ui::IDNO},
+      {"closed Yes/No", ui::MB_YESNO | ui::MB_ICONQUESTION, WM_CLOSE, 0, ui::IDNO},
+      {"Enter in Yes/No", ui::MB_YESNO | ui::MB_ICONQUESTION, WM_KEYDOWN, VK_RETURN, ui::IDYES},
+      {"Esc in OK", ui::MB_OK | ui::MB_ICONHAND, WM_KEYDOWN, VK_ESCAPE, ui::IDOK},
+      {"closed OK", ui::MB_OK | ui::MB_ICONINFORMATION, WM_CLOSE, 0, ui::IDOK},
+  };
+  for (const TBoxAnswerCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    OnNextModal([&](HWND box) {
+      if (testCase.Message == WM_CLOSE)
+        PostMessageW(box, WM_CLOSE, 0, 0);
+      else
+        PostKey(box, testCase.Key);
+      return true;
+    });
+    EXPECT_EQ(screen.ShowMessageBox(window, "Выйти из программы?"_cp1251, " Выход"_cp1251, testCase.Style),
+              testCase.Expected);
+  }
+}
+
+// The main window ---------------------------------------------------------
+
+TEST_F(ProgramTest, TheMainWindowHasItsOuterFrameClassAndTitle) {
+  RECT frame{};
+  GetWindowRect(main, &frame);
+  const UINT dpi = ui::win32::DpiOf(main);
+  EXPECT_EQ(frame.left, ui::win32::Scaled(175, dpi));
+  EXPECT_EQ(frame.top, ui::win32::Scaled(180, dpi));
+  EXPECT_EQ(frame.right - frame.left, ui::win32::Scaled(450, dpi));
+  EXPECT_EQ(frame.bottom - frame.top, ui::win32::Scaled(250, dpi));
+  const auto style = static_cast<DWORD>(GetWindowLongW(main, GWL_STYLE));
+  EXPECT_EQ(style & (0x00C00000 | 0x00080000 | 0x00040000 | 0x00020000 | 0x00010000),
+            0x00C00000u | 0x00080000u | 0x00040000u | 0x00020000u);  // caption, sysmenu, frame, min, no max
+  EXPECT_EQ(GetClassLongPtrW(main, GCL_STYLE), 0x000B);
+  EXPECT_NE(GetClassLongPtrW(main, GCLP_HICON), 0);
+  EXPECT_EQ(TextOf(main), L" Веданор for Windows");
+  EXPECT_EQ(GetClassLongPtrW(main, GCLP_HBRBACKGROUND), 5 + 1);
+}
+
+TEST_F(ProgramTest, TheMenuIsMenu100WithItsMnemonicsIdsAndSeparators) {
+  const HMENU bar = GetMenu(main);
+  ASSERT_NE(bar, nullptr);
+  struct TItem {
+    std::wstring Text;
+    UINT Id;
+  };
+  const std::vector<std::pair<std::wstring, std::vector<TItem>>> expected = {
+      {L"&Выбор", {{L"&Гексаграммы", 101}, {L"&Кабалистика", 102}, {L"&Сонник", 103}, {L"", 0}, {L"&Выход", 24340}}},
+      {L"&Помощь", {{L"&Справка", 104}, {L"", 0}, {L"&О программе", 999}}},
+  };
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
+  for (int p = 0; p < 2; ++p) {
+    wchar_t text[64] = {};
+    GetMenuStringW(bar, static_cast<UINT>(p), text, 64, MF_BYPOSITION);
+    EXPECT_EQ(std::wstring(text), expected[static_cast<std::size_t>(p)].first);
+    const HMENU popup = GetSubMenu(bar, p);
+    const auto& items = expected[static_cast<std::size_t>(p)].second;
+    ASSERT_EQ(GetMenuItemCount(popup), static_cast<int>(items.size()));
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      MENUITEMINFOW info{};
+      info.cbSize = sizeof info;
+      info.fMask = MIIM_FTYPE | MIIM_ID | MIIM_STRING;
+      wchar_t itemText[64] = {};
+      info.dwTypeData = itemText;
+      info.cch = 64;
+      GetMenuItemInfoW(popup, static_cast<UINT>(i), TRUE, &info);
+      EXPECT_EQ((info.fType & MFT_SEPARATOR) != 0, items[i].Id == 0) << i;
+      EXPECT_EQ(info.wID, items[i].Id) << i;
+      EXPECT_EQ(std::wstring(itemText), items[i].Text) << i;
+    }
+  }
+}
+
+struct TFitCase {
+  const char* Name;
+  RECT Frame;
+  RECT Expected;
+};
+
+TEST(FitInside, AFramePartlyOffTheWorkAreaMovesInsideKeepingItsSize) {
+  const RECT area{0, 0, 1024, 738};
+  const TFitCase cases[] = {
+      {"inside stays", {175, 180, 625, 430}, {175, 180, 625, 430}},
+      {"off the right", {900, 180, 1350, 430}, {574, 180, 1024, 430}},
+      {"off the bottom", {175, 600, 625, 850}, {175, 488, 625, 738}},
+      {"off the left and top", {-50, -20, 400, 230}, {0, 0, 450, 250}},
+      {"larger than the area keeps its title bar", {100, 100, 1300, 900}, {0, 0, 1200, 800}},
+  };
+  for (const TFitCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    const RECT fitted = ui::win32::FitInside(testCase.Frame, area);
+    EXPECT_EQ(fitted.left, testCase.Expected.left);
+    EXPECT_EQ(fitted.top, testCase.Expected.top);
+    EXPECT_EQ(fitted.right, testCase.Expected.right);
+    EXPECT_EQ(fitted.bottom, testCase.Expected.bottom);
+  }
+}
+
+// The banner --------------------------------------------------------------
+
+// The icon's pixels as the resources hold them, 0xAARRGGBB, as COLORREFs.
+std::vector<COLORREF> IconPixels() {
+  const ui::TIconResource& icon = *ui::FindIcon(res::ProgramIcon);
+  std::vector<COLORREF> pixels;
+  for (int i = 0; i < icon.Width * icon.Height; ++i) {
+    const std::uint32_t argb = icon.Pixels[i];
+    pixels.push_back(ui::RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF));
+  }
+  return pixels;
+}
+
+struct TBannerCase {
+  UINT Dpi;
+};
+
+TEST_F(ProgramTest, TheBannerIsTheWordInItsColourAndTheIconAtBothCornersAtAnyDpi) {
+  const std::vector<COLORREF> icon = IconPixels();
+  ASSERT_EQ(icon.size(), 32u * 32u);
+  for (const UINT dpi : {96u, 192u}) {
+    SCOPED_TRACE(dpi);
+    const int scale = static_cast<int>(dpi / 96);
+    const int width = 450 * scale, height = 250 * scale;
+    const HDC screenDc = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screenDc);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screenDc, width, height);
+    ReleaseDC(nullptr, screenDc);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    const RECT all{0, 0, width, height};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    {
+      ui::win32::TWin32DC context(dc, dpi, GetModuleHandleW(nullptr));
+      ui::PAINTSTRUCT paint{&context, true, {0, 0, width, height}};
+      window->Paint(&context, paint);
+    }
+    EXPECT_EQ(ui::LiveGdiObjects(), 0);
+    for (const int left : {3, 407})
+      for (int y = 0; y < 32 * scale; ++y)
+        for (int x = 0; x < 32 * scale; ++x)
+          ASSERT_EQ(GetPixel(dc, left * scale + x, 3 * scale + y), icon[static_cast<std::size_t>(y / scale * 32 + x / scale)])
+              << "icon at " << left << ": " << x << ", " << y;
+    // The word: pixels of the banner colour from (130, 45) on, none above it
+    // or left of it, and a word about as wide as seven letters of 45 pixels.
+    int count = 0, minX = width, maxX = 0, minY = height;
+    for (int y = 0; y < height; ++y)
+      for (int x = 40 * scale; x < 400 * scale; ++x)
+        if (GetPixel(dc, x, y) == ui::RGB(150, 155, 0)) {
+          ++count;
+          minX = std::min(minX, x);
+          maxX = std::max(maxX, x);
+          minY = std::min(minY, y);
+        }
+    EXPECT_GT(count, 300 * scale * scale);
+    EXPECT_GE(minX, 130 * scale);
+    EXPECT_GE(minY, 45 * scale);
+    EXPECT_LT(minY, 45 * scale + 20 * scale);
+    EXPECT_GT(maxX - minX, 120 * scale);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+  }
+}
+
+// Edits -------------------------------------------------------------------
+
+struct TFitEditCase {
+  const wchar_t* Name;
+  std::wstring Text;
+  int Limit;
+  std::wstring Kept;
+};
+
+TEST(FitToEdit, KeepsWhatWindows1251HoldsComposedAndCutToTheLimit) {
+  const TFitEditCase cases[] = {
+      {L"an emoji dropped", L"Иванов \U0001F600", 20, L"Иванов "},
+      {L"decomposed ё composed", L"Ое\u0308", 20, L"Оё"},
+      {L"é by its base letter", L"Jos\u00e9", 20, L"Jose"},
+      {L"decomposed é by its base letter", L"Jose\u0301", 20, L"Jose"},
+      {L"control characters dropped", L"Ив\tан\r\n", 20, L"Иван"},
+      {L"cut to the limit", L"19701", 4, L"1970"},
+      {L"Chinese dropped", L"Ли\u674e", 20, L"Ли"},
+      {L"a zero-width space and an emoji dropped before the limit", L"19\u200b70\U0001F600123", 4, L"1970"},
+  };
+  for (const TFitEditCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    EXPECT_EQ(ui::win32::FitToEdit(testCase.Text, testCase.Limit), testCase.Kept);
+  }
+}
+
+TEST_F(ProgramTest, AnEditFiltersWhatIsTypedPastedOrSetFromOutside) {
+  numerology::TKabbalahTransfer record{};
+  OnNextModal([&](HWND dialog) {
+    const HWND surname = GetDlgItem(dialog, res::id_Surname);
+    for (const wchar_t c : std::wstring(L"Ив\u00e9\U0001F600")) SendMessageW(surname, WM_CHAR, c, 1);
+    EXPECT_EQ(TextOf(surname), L"Ивe");  // a Latin e
+    SendMessageW(surname, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"Петров\U0001F600 и сыновья, торговый дом"));
+    EXPECT_EQ(TextOf(surname), L"Петров и сыновья, то");
+    const HWND year = GetDlgItem(dialog, res::id_BirthYear);
+    const std::wstring clip = L"19\u200b70\U0001F600123";
+    if (OpenClipboard(dialog)) {
+      EmptyClipboard();
+      const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (clip.size() + 1) * sizeof(wchar_t));
+      std::wmemcpy(static_cast<wchar_t*>(GlobalLock(data)), clip.c_str(), clip.size() + 1);
+      GlobalUnlock(data);
+      SetClipboardData(CF_UNICODETEXT, data);
+      CloseClipboard();
+    }
+    SendMessageW(year, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"1970"));
+    EXPECT_EQ(TextOf(year), L"1970") << "replace";
+    SetWindowTextW(year, L"");
+    SendMessageW(year, WM_PASTE, 0, 0);
+    EXPECT_EQ(TextOf(year), L"1970");
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ui::IDCANCEL, BN_CLICKED), 0);
+    return true;
+  });
+  numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
+  dialog.TransferBuffer = &record;
+  screen.RunDialog(dialog);
+}
+
+// Closing -----------------------------------------------------------------
+
+TEST_F(ProgramTest, CloseAndTheSessionsEndAskTheQuestionAndNoKeepsTheProgram) {
+  for (const UINT message : {UINT{WM_CLOSE}, UINT{WM_QUERYENDSESSION}}) {
+    SCOPED_TRACE(message);
+    bool asked = false;
+    OnNextModal([&](HWND box) {
+      asked = TextOf(box) == L" Выход";
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDNO, BN_CLICKED), 0);
+      return true;
+    });
+    const LRESULT answer = SendMessageW(main, message, 0, 0);
+    EXPECT_TRUE(asked);
+    if (message == WM_QUERYENDSESSION) {
+      EXPECT_EQ(answer, FALSE);
+    }
+    EXPECT_TRUE(IsWindow(main));
+    EXPECT_FALSE(ui::QuitPosted());
+  }
+  OnNextModal([&](HWND box) {
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDYES, BN_CLICKED), 0);
+    return true;
+  });
+  EXPECT_EQ(SendMessageW(main, WM_QUERYENDSESSION, 0, 0), TRUE);
+}
+
+TEST_F(ProgramTest, NothingStartsWhileABoxIsUpWhateverPathTheCommandTakes) {
+  int boxes = 0;
+  OnNextModal([&](HWND box) {
+    ++boxes;
+    // A posted menu command and a close, as another program could send them.
+    SendMessageW(main, WM_COMMAND, 101, 0);
+    SendMessageW(main, WM_CLOSE, 0, 0);
+    SendMessageW(main, WM_COMMAND, 24340, 0);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+    return true;
+  });
+  ui::MessageBox(window, "Похвала."_cp1251, " Кабалистика"_cp1251, ui::MB_OK | ui::MB_ICONINFORMATION);
+  EXPECT_EQ(boxes, 1);
+  EXPECT_EQ(TopModal(), nullptr);
+  EXPECT_TRUE(IsWindow(main));
+}
+
+}  // namespace
