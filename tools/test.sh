@@ -1,41 +1,77 @@
 #!/bin/sh
 # Installs what is missing, builds everything and runs every test: the
-# suite, the unit suite built by mingw-w64 and run under Wine and built by
-# emscripten and run under node, the unit suite built with clang, the same suite under AddressSanitizer
-# and UndefinedBehaviorSanitizer, and the fuzz targets for a bounded time.
+# suite; the unit suite built by mingw-w64 and run under Wine and built by
+# emscripten and run under node, with each edition's own tests; the suite
+# built with clang and its code read by clang-tidy; the suite under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the fuzz targets for a
+# bounded time. One line a step; each step's whole output is kept in
+# build-logs/<step>.log, and a failing step shows the end of its log.
 set -eu
 cd "$(dirname "$0")/.."
 sh tools/deps.sh test
 jobs=$(nproc)
+logs=build-logs
+rm -rf "$logs"
+mkdir -p "$logs"
+started=$(date +%s)
 
-cmake --preset default >/dev/null
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+# What a step's log says in one line: a test run's count, or nothing.
+summary() {
+  sed -n 's/^[0-9]*% tests passed, \([0-9]*\) tests failed out of \([0-9]*\)$/\2 tests, \1 failed/p' "$1" | tail -n 1
+  skipped=$(grep -c '(Skipped)$' "$1" || true)
+  [ "$skipped" -eq 0 ] || echo "$skipped skipped"
+  sed -n 's/^\(fuzz [a-z_]*: ok\), \([0-9]*\) runs .*/\1 (\2 runs)/p; s/^summary: //p' "$1"
+}
 
-# The unit suite on the other editions' compilers, every test of it on each.
-unit_tests() { ctest --test-dir "$1" -N -L unit | sed -n 's/^Total Tests: //p'; }
-native=$(unit_tests build)
-for edition in windows web; do
-  cmake --preset "$edition" >/dev/null
-  cmake --build --preset "$edition" -j "$jobs"
-  ctest --preset "$edition" -L unit -j "$jobs"
-  ran=$(unit_tests "build-$edition")
-  if [ "$ran" != "$native" ]; then
-    echo "the unit suite has $native tests natively but $ran on $edition" >&2
+# step NAME COMMAND...: runs the command with its output in the step's log.
+step() {
+  name=$1
+  shift
+  printf '%-28s' "$name"
+  t0=$(date +%s)
+  if "$@" >"$logs/$name.log" 2>&1; then
+    printf '%5s s  %s\n' "$(($(date +%s) - t0))" "$(summary "$logs/$name.log" | paste -s -d ';' - | sed 's/;/; /g')"
+  else
+    printf '%5s s  FAILED\n' "$(($(date +%s) - t0))"
+    tail -n 60 "$logs/$name.log" | sed 's/^/    /'
+    echo "the whole output: $logs/$name.log"
     exit 1
   fi
-done
-# The Windows edition's own tests: its backend, the real program end to end
-# and its packages, under Wine on private X servers.
-ctest --test-dir build-windows -L win32 --output-on-failure
+}
 
-# Every file must build with clang too; the fuzz build and clang-tidy use it.
-cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DVEDANOR_WERROR=ON >/dev/null
-cmake --build build-clang -j "$jobs"
-ctest --test-dir build-clang -LE e2e -j "$jobs" --output-on-failure
+build() { cmake --preset "$1" && cmake --build --preset "$1" -j "$jobs"; }
+unit_count() { ctest --test-dir "$1" -N -L unit | sed -n 's/^Total Tests: //p'; }
+# The unit suite is the same on every edition's compiler, test for test.
+same_unit_suite() {
+  native=$(unit_count build)
+  for edition in windows web; do
+    ran=$(unit_count "build-$edition")
+    [ "$ran" = "$native" ] || { echo "the unit suite has $native tests natively, $ran on $edition" >&2; return 1; }
+  done
+  echo "summary: $native unit tests on each"
+}
+clang_build() {
+  cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DVEDANOR_WERROR=ON \
+    -DCMAKE_EXPORT_COMPILE_COMMANDS=ON && cmake --build build-clang -j "$jobs"
+}
+# The checks of .clang-tidy over the program's own code; any finding fails.
+tidy() {
+  run-clang-tidy -quiet -j "$jobs" -p build-clang "$PWD/(app|ui|hexagram|numerology|dreambook|resources)/"
+}
 
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
-
-if [ -f tools/fuzz.sh ]; then sh tools/fuzz.sh; fi
+step "build (Debug, Qt)" build default
+step "suite, end to end incl." ctest --preset default -j "$jobs"
+step "build windows (mingw-w64)" build windows
+step "unit suite under Wine" ctest --preset windows -L unit -j "$jobs"
+# Its backend, the real program end to end and its packages, under Wine on private X servers.
+step "Windows edition" ctest --test-dir build-windows -L win32 --output-on-failure
+step "build web (emscripten)" build web
+step "unit suite under node" ctest --preset web -L unit -j "$jobs"
+step "same unit suite on all three" same_unit_suite
+step "build with clang" clang_build
+step "suite built with clang" ctest --test-dir build-clang -LE e2e -j "$jobs" --output-on-failure
+step "clang-tidy" tidy
+step "build with sanitizers" build sanitize
+step "suite under sanitizers" ctest --preset sanitize -j "$jobs"
+step "fuzz targets" sh tools/fuzz.sh
+echo "every step passed in $(($(date +%s) - started)) s; the logs are in $logs/"

@@ -120,20 +120,24 @@ TListBox::TListBox(TDialog* parent, int resourceId) : TControl(parent, resourceI
 
 std::size_t TListBox::Transfer(void* data, TTransferDirection direction) {
   auto* record = static_cast<unsigned char*>(data);
-  static_assert(offsetof(TListBoxData, Selection) == sizeof(TStrCollection*));
+  // The pointer, then the selection right after it, whatever a pointer's width.
+  constexpr std::size_t at = offsetof(TListBoxData, Selection);
+  // NOLINTNEXTLINE(bugprone-sizeof-expression): the record holds the pointer itself
+  static_assert(at == offsetof(TListBoxData, Strings) + sizeof(TListBoxData::Strings));
   constexpr std::size_t width = TransferWidth;
   if (direction == TTransferDirection::SetData) {
     TStrCollection* strings = nullptr;
     std::int16_t selection = -1;
-    std::memcpy(&strings, record, sizeof strings);
-    std::memcpy(&selection, record + sizeof strings, sizeof selection);
+    // NOLINTNEXTLINE(bugprone-sizeof-expression): the record holds the pointer itself
+    std::memcpy(&strings, record + offsetof(TListBoxData, Strings), sizeof strings);
+    std::memcpy(&selection, record + at, sizeof selection);
     Items.clear();
     if (strings != nullptr)
       for (int i = 0; i < strings->Count(); ++i) Items.push_back(strings->At(i));
     Selection = selection >= 0 && selection < static_cast<int>(Items.size()) ? selection : -1;
   } else {
     const auto selection = static_cast<std::int16_t>(Selection);
-    std::memcpy(record + sizeof(TStrCollection*), &selection, sizeof selection);
+    std::memcpy(record + at, &selection, sizeof selection);
   }
   return width;
 }

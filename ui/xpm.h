@@ -71,7 +71,7 @@ consteval TIconPixels<Width, Height> XpmPixels(const char* const* xpm) {
     for (int x = 0; x < Width; ++x) {
       const auto key = static_cast<unsigned char>(row[x]);
       if (key == 0 || !known[key]) detail::NotAnXpmOfOneCharacterAPixel();
-      pixels[static_cast<std::size_t>(y * Width + x)] = table[key];
+      pixels[static_cast<std::size_t>(y) * Width + static_cast<std::size_t>(x)] = table[key];
     }
     if (row[Width] != '\0') detail::NotAnXpmOfOneCharacterAPixel();
   }

@@ -213,7 +213,7 @@ void TQtDialog::keyPressEvent(QKeyEvent* event) {
 void TQtDialog::Act(TDialogKey key) {
   auto* button = qobject_cast<QPushButton*>(focusWidget());
   const TKeyAction action = DialogKeyAction(key, button != nullptr);
-  if (action.PressFocusedButton)
+  if (action.PressFocusedButton && button != nullptr)
     button->click();
   else
     Press(action.ButtonId);
