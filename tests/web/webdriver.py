@@ -123,11 +123,15 @@ class Session:
     def get(self, url):
         self.call("POST", "/url", {"url": url})
 
+    @staticmethod
+    def _arguments(args):
+        return [{ELEMENT: a.ref} if isinstance(a, Element) else a for a in args]
+
     def script(self, source, *args):
-        return self.call("POST", "/execute/sync", {"script": source, "args": list(args)})
+        return self.call("POST", "/execute/sync", {"script": source, "args": self._arguments(args)})
 
     def async_script(self, source, *args):
-        return self.call("POST", "/execute/async", {"script": source, "args": list(args)})
+        return self.call("POST", "/execute/async", {"script": source, "args": self._arguments(args)})
 
     def find_all(self, selector, within=None):
         path = f"/element/{within.ref}/elements" if within else "/elements"

@@ -1,7 +1,5 @@
 #include "ui/web/web_json.h"
 
-#include <cstdio>
-
 #include "ui/win1251.h"
 
 namespace ui::web {
@@ -20,9 +18,10 @@ void TJson::Quote(std::string_view utf8) {
       Text += '\\';
       Text += c;
     } else if (byte < 0x20) {
-      char escaped[8];
-      std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-      Text += escaped;
+      constexpr char Digits[] = "0123456789abcdef";
+      Text += "\\u00";
+      Text += Digits[byte >> 4];
+      Text += Digits[byte & 0xF];
     } else {
       Text += c;
     }

@@ -29,7 +29,12 @@ class TJson {
   }
   TJson& Number(long long value) {
     Separate();
-    Text += std::to_string(value);
+    if (value < 0) Text += '-';
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value) : value;
+    char digits[20];
+    int count = 0;
+    do digits[count++] = static_cast<char>('0' + magnitude % 10); while ((magnitude /= 10) != 0);
+    while (count > 0) Text += digits[--count];
     return *this;
   }
   TJson& Bool(bool value) {

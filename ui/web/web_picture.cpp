@@ -1,41 +1,71 @@
 #include "ui/web/web_picture.h"
 
-#include <cstdio>
 #include <cstring>
-#include <map>
-#include <string>
+#include <string_view>
 
 namespace ui::web {
+
+namespace {
+
+// Reads a decimal number and the spaces after it.
+int ReadNumber(const char*& at) {
+  int value = 0;
+  while (*at >= '0' && *at <= '9') value = value * 10 + (*at++ - '0');
+  while (*at == ' ') ++at;
+  return value;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "#RRGGBB" as RGBA; anything else ("None") is transparent.
+std::uint32_t ReadColour(std::string_view value) {
+  if (value.size() < 7 || value[0] != '#') return 0;
+  std::uint32_t rgb = 0;
+  for (std::size_t i = 1; i < 7; ++i) {
+    const int digit = HexDigit(value[i]);
+    if (digit < 0) return 0;
+    rgb = rgb << 4 | static_cast<std::uint32_t>(digit);
+  }
+  return rgb << 8 | 0xFF;
+}
+
+}  // namespace
 
 // The icon is kept as XPM: a header, one line a colour, one line a row.
 TPicture PictureFromIcon(const TIconResource& icon) {
   TPicture picture;
   const char* const* lines = icon.Xpm;
-  int width = 0, height = 0, colours = 0, perPixel = 0;
-  if (lines == nullptr || std::sscanf(lines[0], "%d %d %d %d", &width, &height, &colours, &perPixel) != 4 ||
-      width <= 0 || height <= 0 || perPixel <= 0)
-    return picture;
-  std::map<std::string, std::uint32_t> palette;  // 0 for None: transparent
+  if (lines == nullptr) return picture;
+  const char* header = lines[0];
+  const int width = ReadNumber(header), height = ReadNumber(header);
+  const int colours = ReadNumber(header), perPixel = ReadNumber(header);
+  if (width <= 0 || height <= 0 || perPixel <= 0 || colours <= 0) return picture;
+  std::vector<std::string_view> keys;
+  std::vector<std::uint32_t> values;
   for (int i = 0; i < colours; ++i) {
-    const char* line = lines[1 + i];
-    const std::string key(line, strnlen(line, static_cast<std::size_t>(perPixel)));
-    const char* colour = std::strstr(line + key.size(), "c ");
-    unsigned rgb = 0;
-    palette[key] = colour != nullptr && std::sscanf(colour, "c #%6x", &rgb) == 1 ? (rgb << 8) | 0xFF : 0;
+    const std::string_view line = lines[1 + i];
+    if (line.size() < static_cast<std::size_t>(perPixel)) return picture;
+    keys.push_back(line.substr(0, static_cast<std::size_t>(perPixel)));
+    const std::size_t c = line.find(" c ", static_cast<std::size_t>(perPixel) - 1);
+    values.push_back(c == std::string_view::npos ? 0 : ReadColour(line.substr(c + 3)));
   }
   picture.Width = width;
   picture.Height = height;
-  picture.Rgba.resize(static_cast<std::size_t>(width * height * 4));
+  picture.Rgba.assign(static_cast<std::size_t>(width * height * 4), 0);
   for (int y = 0; y < height; ++y) {
-    const char* row = lines[1 + colours + y];
-    for (int x = 0; x < width && std::strlen(row) >= static_cast<std::size_t>((x + 1) * perPixel); ++x) {
-      const auto found = palette.find(std::string(row + x * perPixel, static_cast<std::size_t>(perPixel)));
-      const std::uint32_t rgba = found != palette.end() ? found->second : 0;
+    const std::string_view row = lines[1 + colours + y];
+    for (int x = 0; x < width && row.size() >= static_cast<std::size_t>((x + 1) * perPixel); ++x) {
+      const std::string_view key = row.substr(static_cast<std::size_t>(x * perPixel), static_cast<std::size_t>(perPixel));
+      std::uint32_t rgba = 0;
+      for (std::size_t k = 0; k < keys.size(); ++k)
+        if (keys[k] == key) rgba = values[k];
       std::uint8_t* pixel = &picture.Rgba[static_cast<std::size_t>((y * width + x) * 4)];
-      pixel[0] = rgba >> 24;
-      pixel[1] = (rgba >> 16) & 0xFF;
-      pixel[2] = (rgba >> 8) & 0xFF;
-      pixel[3] = rgba & 0xFF;
+      for (int b = 0; b < 4; ++b) pixel[b] = static_cast<std::uint8_t>(rgba >> (24 - 8 * b));
     }
   }
   return picture;

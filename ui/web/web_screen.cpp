@@ -1,7 +1,5 @@
 #include "ui/web/web_screen.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -33,8 +31,12 @@ const char* IconName(TBoxIcon icon) {
 }
 
 std::string Hex(COLORREF color) {
-  char text[8];
-  std::snprintf(text, sizeof text, "#%02x%02x%02x", color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+  constexpr char Digits[] = "0123456789abcdef";
+  std::string text = "#";
+  for (const int shift : {0, 8, 16}) {
+    text += Digits[(color >> (shift + 4)) & 0xF];
+    text += Digits[(color >> shift) & 0xF];
+  }
   return text;
 }
 
