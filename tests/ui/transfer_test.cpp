@@ -21,7 +21,7 @@ struct TRecord {
 };
 
 // A dialog with two edits and a list, and a way to see it was destroyed.
-static_assert(offsetof(TRecord, List) == 8 && offsetof(TRecord, Selection) == 16);
+static_assert(offsetof(TRecord, List) == 8 && offsetof(TRecord, Selection) == 8 + sizeof(ui::TStrCollection*));
 
 class TProbeDialog : public ui::TDialog {
  public:
