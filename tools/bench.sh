@@ -5,6 +5,7 @@
 #   sh tools/bench.sh                 all
 #   sh tools/bench.sh startup         the start-up and dream-dialog figures only
 #   sh tools/bench.sh commands [ARG]  the Google Benchmark program only, ARGs passed on
+#   sh tools/bench.sh web [PAIRS]     the web edition in headless Chromium: size, load, key to box
 # VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
 # VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
@@ -12,6 +13,12 @@
 # priority (root only), which steadies the figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = web ]; then
+  sh tools/deps.sh
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j 8
+  exec /usr/bin/python3 bench/web_bench.py build-web/site ${2:+"$2"}
+fi
 LC_ALL=C  # numbers with a decimal point, for sort and awk
 export LC_ALL
 what=${1:-all}
