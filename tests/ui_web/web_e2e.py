@@ -240,7 +240,15 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
     person.back_to_main("casting-done")
 
 
-def numerology(person, menu_key="в", item_key="к"):
+def refused(person, label, keys, kept):
+    """Keys an edit must not take: what it holds stays as it was."""
+    active = person.session.active()
+    person.session.keys(*keys)
+    time.sleep(0.2)  # the program answers each change at once; give it a moment to be wrong
+    check(f"the edit {label!r} after {keys!r}", active.property("value"), kept)
+
+
+def numerology(person, menu_key="в", item_key="к", refusals=False):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "numerology-menu")
     person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT)
     person.press("Enter")
@@ -249,10 +257,14 @@ def numerology(person, menu_key="в", item_key="к"):
     edits = [(t.name, t.element.property("value")) for t in person.things(dialog, "input")]
     check("numerology dialog: the edits, named by their texts", edits, [("Ф:", ""), ("И:", ""), ("Год:", "")])
     person.type_into("numerology dialog", "Ф:", "Иванов")
+    if refusals:  # Greek and CJK letters Windows-1251 lacks
+        refused(person, "Ф:", ["Ω", "中"], "Иванов")
     person.press("Tab")
     person.type_into("numerology dialog", "И:", "Иван")
     person.press("Tab")
     person.type_into("numerology dialog", "Год:", "1970")
+    if refusals:  # the field holds four characters
+        refused(person, "Год:", ["5"], "1970")
     person.shot("numerology-filled")
     person.press("Enter")
     for n, meaning in enumerate(oracle.MEANINGS, 1):
@@ -408,6 +420,26 @@ def centred(person, box, width):
     check("the main window is centred", abs(box["x"] + box["width"] / 2 - width / 2) <= 1, True)
 
 
+def manifest(person):
+    """The manifest the page names, and that each of its icons loads."""
+    script = """
+        var done = arguments[arguments.length - 1];
+        var link = document.querySelector('link[rel=manifest]');
+        fetch(link.href).then(function (r) { return r.json(); }).then(function (m) {
+          return Promise.all(m.icons.map(function (icon) {
+            return fetch(new URL(icon.src, link.href)).then(function (r) { return r.ok && r.headers.get('content-type'); });
+          })).then(function (types) { done({manifest: m, types: types}); });
+        }, function (e) { done({error: String(e)}); });
+    """
+    got = person.session.async_script(script)
+    m = got.get("manifest", {})
+    check("the manifest's name, display and language", (m.get("name"), m.get("display"), m.get("lang")),
+          ("Веданор", "standalone", "ru"))
+    check("the manifest's icons", [(i["sizes"], i["type"]) for i in m.get("icons", [])],
+          [("192x192", "image/png"), ("512x512", "image/png"), ("any", "image/svg+xml")])
+    check("the icons' types as served", got.get("types"), ["image/png", "image/png", "image/svg+xml"])
+
+
 def offline_ready(person):
     """Waits until the service worker controls the page and holds every file."""
     script = """
@@ -439,6 +471,7 @@ def run(site, out_dir, log):
         centred(person, box, 1280)
         check("the main window's size at 1280 x 800", (round(box["width"]), round(box["height"])), (450, 250))
         person.shot("started")
+        manifest(person)
         casting(person, numbers, readings)
         numerology(person, "d", "r")  # the Latin layout: D is В, R is К
         dream_book(person)
@@ -460,7 +493,7 @@ def run(site, out_dir, log):
         person.shot("offline-started")
         touch_dream_book(person)
         casting(person, numbers, readings, "в", "г")
-        numerology(person)
+        numerology(person, refusals=True)
         about_and_help_by_keys(person)
         exit_twice(person)
         log("PASSED")
