@@ -134,8 +134,8 @@ new PerformanceObserver(function (list) {
 """
 
 
-def key_to_box(session, site_url):
-    """Opens boxes and dialogs from the keyboard and sees when each shows."""
+def key_to_box(session, site_url, rounds):
+    """Opens boxes and dialogs from the keyboard, rounds times each, and sees when each shows."""
     steps = [  # the keys before, the key measured, what it opens, how the command is then ended
         (["Alt+в"], "г", "the casting's first box", None),
         ([], "Enter", "the casting's prompt", None),
@@ -151,8 +151,8 @@ def key_to_box(session, site_url):
     session.get(site_url)
     session.async_script(FIRST_PICTURE)
     session.script(KEY_PROBE)
-    results = []
-    for before, key, what, finish in steps:
+    results = {what: [] for _, _, what, _ in steps}
+    for _, (before, key, what, finish) in ((r, step) for r in range(rounds) for step in steps):
         for k in before:
             session.keys(k)
         session.script("window.benchKeys = []")
@@ -161,9 +161,9 @@ def key_to_box(session, site_url):
         probe = session.script("return window.benchKeys.filter(function (k) { return k.opened !== null; })")
         if probe:
             k = probe[0]
-            results.append((what, k["opened"] - k["frame"], k["done"] - k["at"], k.get("presented")))
+            results[what].append((k["opened"] - k["frame"] + 1, k["done"] - k["at"], k.get("presented") or 0))
         else:
-            results.append((what, None, None, None))
+            results[what].append(None)
         while finish and session.script("return document.querySelectorAll('dialog[open]').length"):
             session.keys(finish)
             time.sleep(0.03)
@@ -205,15 +205,19 @@ def main(argv):
               f"goal at most {LOAD_GOAL}: {'met' if ratio <= LOAD_GOAL else 'NOT met'}")
 
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": False})
-        print("From a key to the box or dialog it opens:")
-        for what, frames, handled, presented in key_to_box(session, base + "site/"):
-            if frames is None:
-                print(f"  {what:32} did not open")
+        rounds = 5
+        print(f"From a key to the box or dialog it opens, {rounds} times each (frame 1: the first frame after"
+              " the key; Event Timing reports a key to its frame in 8 ms steps, and nothing under 16 ms):")
+        for what, runs in key_to_box(session, base + "site/", rounds).items():
+            if None in runs:
+                print(f"  {what:32} did not open {runs.count(None)} of {rounds} times")
                 continue
-            # Event Timing reports only what takes 16 ms or more.
-            shown = f"{presented:.0f} ms" if presented is not None else "under 16 ms"
-            print(f"  {what:32} in frame {frames + 1} after the key; handled in {handled:5.2f} ms; "
-                  f"key to the frame that shows it {shown}")
+            frames = max(r[0] for r in runs)
+            handled = [r[1] for r in runs]
+            presented = [r[2] for r in runs]
+            shown = "under 16 ms" if max(presented) == 0 else f"at most {max(presented):.0f} ms"
+            print(f"  {what:32} latest in frame {frames}; handled in {statistics.median(handled):4.1f} ms median,"
+                  f" {max(handled):4.1f} max; key to the frame that shows it {shown}")
         return 0
     finally:
         session.close()

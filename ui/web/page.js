@@ -417,10 +417,9 @@ var VedanorPage = (function () {
   }
 
   Modal.prototype.place = function () {
-    var zoom = scale;
-    this.frame.style.zoom = 1;
-    var natural = this.frame.getBoundingClientRect();
-    zoom = Math.min(scale, (window.innerWidth - 8) / natural.width, (window.innerHeight - 8) / natural.height);
+    // The frame's own size in its CSS pixels, which its zoom leaves alone.
+    var natural = { width: this.frame.offsetWidth, height: this.frame.offsetHeight };
+    var zoom = Math.min(scale, (window.innerWidth - 8) / natural.width, (window.innerHeight - 8) / natural.height);
     this.frame.style.zoom = zoom;
     var w = natural.width * zoom, h = natural.height * zoom;
     var area = client.getBoundingClientRect();
@@ -562,9 +561,14 @@ var VedanorPage = (function () {
       },
       end: function () { queue.length = 0; push(0, 0); }
     };
-    modal.place();
+    // Placed and focused once the program has filled the controls, before
+    // the frame that shows it: one layout for all of it.
     var focus = d.focus >= 0 ? elements[d.focus] : null;
-    if (focus) focus.focus(); else modal.dialog.focus();
+    Promise.resolve().then(function () {
+      modal.place();
+      if (focus) focus.focus({ preventScroll: true }); else modal.dialog.focus();
+      for (var id in controls) if (controls[id].getAttribute('role') === 'listbox') reveal(controls[id]);
+    });
   };
 
   page.dialogEvent = function () { return current ? current.next() : Promise.resolve(0); };
@@ -593,37 +597,55 @@ var VedanorPage = (function () {
     var list = current && current.controls[id];
     if (!list) return;
     list.textContent = '';
-    JSON.parse(json).forEach(function (text, index) {
-      var option = el('div', { role: 'option', id: newId('option'), cls: 'option', 'aria-selected': 'false', text: text }, list);
-      option.addEventListener('click', function () { select(list, index); list.focus(); });
+    var all = document.createDocumentFragment();
+    JSON.parse(json).forEach(function (text) {
+      el('div', { role: 'option', id: newId('option'), cls: 'option', 'aria-selected': 'false', text: text }, all);
     });
-    select(list, selection);
+    list.appendChild(all);
+    select(list, selection, true);
   };
 
   function options(list) { return list.querySelectorAll('[role=option]'); }
 
-  function select(list, index) {
+  function select(list, index, later) {
     var all = options(list);
-    for (var i = 0; i < all.length; i++) {
-      all[i].setAttribute('aria-selected', i === index ? 'true' : 'false');
-      all[i].classList.toggle('selected', i === index);
+    var was = selectedIndex(list);
+    if (was >= 0 && was !== index) {
+      all[was].setAttribute('aria-selected', 'false');
+      all[was].classList.remove('selected');
     }
     if (index >= 0 && index < all.length) {
+      all[index].setAttribute('aria-selected', 'true');
+      all[index].classList.add('selected');
       list.setAttribute('aria-activedescendant', all[index].id);
-      var o = all[index];
-      if (o.offsetTop < list.scrollTop) list.scrollTop = o.offsetTop;
-      else if (o.offsetTop + o.offsetHeight > list.scrollTop + list.clientHeight)
-        list.scrollTop = o.offsetTop + o.offsetHeight - list.clientHeight;
+      if (!later) reveal(list);
     } else list.removeAttribute('aria-activedescendant');
   }
 
+  // Scrolls the list so that its selected row shows.
+  function reveal(list) {
+    var id = list.getAttribute('aria-activedescendant');
+    var o = id && document.getElementById(id);
+    if (!o) return;
+    if (o.offsetTop < list.scrollTop) list.scrollTop = o.offsetTop;
+    else if (o.offsetTop + o.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = o.offsetTop + o.offsetHeight - list.clientHeight;
+  }
+
   function selectedIndex(list) {
+    var id = list.getAttribute('aria-activedescendant');
     var all = options(list);
-    for (var i = 0; i < all.length; i++) if (all[i].getAttribute('aria-selected') === 'true') return i;
+    for (var i = 0; id && i < all.length; i++) if (all[i].id === id) return i;
     return -1;
   }
 
   function listKeys(list) {
+    list.addEventListener('click', function (e) {
+      var option = e.target.closest('[role=option]');
+      if (!option) return;
+      select(list, Array.prototype.indexOf.call(options(list), option));
+      list.focus();
+    });
     list.addEventListener('keydown', function (e) {
       if (e.altKey || e.ctrlKey || e.metaKey) return;
       var n = options(list).length, at = selectedIndex(list);
