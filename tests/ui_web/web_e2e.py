@@ -137,10 +137,12 @@ class Person:
     def main_window(self):
         return self.find("region", oracle.MAIN_CAPTION)
 
-    def back_to_main(self, shot):
+    def back_to_main(self, shot, focus=("image", "Веданор")):
         self.wait_for("the last box to close", lambda: not self.modals())
         main = self.wait_for("the main window", self.main_window)
         check("main window's banner", self.find("image", "Веданор", main.element) is not None, True)
+        # Focus went into each box and comes back to where the command was chosen from.
+        check("focus back in the main window", self.focus(), focus)
         self.shot(shot)
 
     def menu_items(self, menu):
@@ -352,6 +354,44 @@ def nothing_starts_over_a_box(person):
     person.back_to_main("overlap-done")
 
 
+def window_frame(person):
+    """The frame's boxes: minimise to an icon and back; the close box asks the close question."""
+    main = person.main_window()
+    person.find("button", "Свернуть", main.element).element.click()
+    tile = person.wait_for("the minimised window's icon", lambda: person.find("button", oracle.MAIN_CAPTION.strip()))
+    check("the main window while minimised", person.main_window(), None)
+    person.shot("minimised")
+    tile.element.click()
+    main = person.wait_for("the main window restored", person.main_window)
+    person.find("button", "Закрыть", main.element).element.click()
+    person.box("close box question", "close-box-question", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.find("button", "Нет").element.click()
+    person.back_to_main("close-box-declined", ("button", "Закрыть"))
+
+
+def menu_keys(person):
+    """F10 and the arrows, as a menu bar takes them."""
+    person.press("F10")
+    person.wait_for("focus on the menu bar", lambda: person.focus() == ("menuitem", "Выбор"))
+    person.press("Right")
+    person.wait_for("focus on «Помощь»", lambda: person.focus() == ("menuitem", "Помощь"))
+    person.press("Down")
+    check("the items of the menu 'Помощь'", person.wait_for("the menu", lambda: person.menu_items("Помощь")),
+          oracle.HELP_MENU)
+    check("focus in the open menu", person.focus(), ("menuitem", "Справка"))
+    person.press("Down")
+    check("focus past the separator", person.focus(), ("menuitem", "О программе"))
+    person.press("Left")
+    check("the menu on the left opened instead", person.wait_for("the menu", lambda: person.menu_items("Выбор")),
+          oracle.CHOICE_MENU)
+    person.shot("menu-keys")
+    person.press("Escape")
+    person.wait_for("the menu to close", lambda: person.menu_items("Выбор") is None)
+    check("focus after Escape", person.focus(), ("menuitem", "Выбор"))
+    person.press("Escape")
+    person.back_to_main("menu-keys-done")
+
+
 def exit_twice(person):
     person.choose("Выбор", "в", oracle.CHOICE_MENU, "в", "exit-menu")
     person.box("exit question", "exit-question", " Выход", "Выйти из программы?", ("Да", "Нет"))
@@ -478,6 +518,8 @@ def run(site, out_dir, log):
         about_and_help_by_mouse(person)
         about_and_help_by_keys(person)
         nothing_starts_over_a_box(person)
+        window_frame(person)
+        menu_keys(person)
         exit_twice(person)
         person.find("button", RESTART).element.click()
         person.wait_for("the main window after the restart", person.main_window, 15)
