@@ -25,8 +25,9 @@ for edition in windows web; do
     exit 1
   fi
 done
-# The web edition's site in headless Chromium, online and then offline.
-ctest --preset web -L e2e
+# The web backend's own tests under node, and the site in headless Chromium,
+# online and then offline.
+ctest --preset web -LE unit
 
 # Every file must build with clang too; the fuzz build and clang-tidy use it.
 cmake -S . -B build-clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DVEDANOR_WERROR=ON >/dev/null
