@@ -17,7 +17,9 @@ OUTPUT_DIR receives a screenshot of every step and the transcript web-e2e.log.
 import functools
 import http.server
 import re
+import shutil
 import sys
+import tempfile
 import threading
 import time
 import traceback
@@ -42,9 +44,9 @@ POLL = 0.02
 class Server:
     """The site over HTTP on a free port, until stop(): then nothing answers."""
 
-    def __init__(self, site):
+    def __init__(self, site, port=0):
         handler = functools.partial(Quiet, directory=str(site))
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
@@ -428,6 +430,50 @@ def touch_dream_book(person):
     person.back_to_main("touch-done")
 
 
+def updated_site(site, folder):
+    """The site as a new build with a changed stylesheet makes it."""
+    sys.path.insert(0, str(HERE.parent.parent / "packaging" / "web"))
+    import make_site
+    program, page = folder / "program", folder / "page"
+    program.mkdir()
+    page.mkdir()
+    for name, into in (("vedanor.*.js", program / "vedanor.js"), ("vedanor.*.wasm", program / "vedanor.wasm"),
+                       ("page.*.js", page / "page.js")):
+        shutil.copy(next(site.glob(name)), into)
+    (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
+    root = HERE.parent.parent
+    make_site.main(["--version", "update", "--program", str(program), "--page", str(page),
+                    "--icon", str(root / "resources" / "icon100.xpm"),
+                    "--svg", str(root / "packaging" / "icons" / "ru.vedanor.Vedanor.svg"), "--out", str(folder / "site")])
+    return folder / "site"
+
+
+def update_picked_up(person, site, port, work):
+    """A new build on the same address: the page shows it and the worker
+    keeps its files instead of the old ones."""
+    new_site = updated_site(site, work)
+    new_css = next(new_site.glob("page.*.css")).name
+    server = Server(new_site, port)
+    try:
+        start_page(person, server.url, "a new build served")
+        check("the stylesheet the page uses", person.session.script(
+            "return new URL(document.querySelector('link[rel=stylesheet]').href).pathname"), "/" + new_css)
+        kept = person.wait_for("the new worker to keep the new build and drop the old", lambda: (lambda r: r if (
+            len(r["caches"]) == 1 and r["caches"][0].startswith("vedanor-update-") and "/" + new_css in r["kept"])
+            else None)(person.session.async_script("""
+                var done = arguments[arguments.length - 1];
+                caches.keys().then(function (names) {
+                  return Promise.all(names.map(function (n) { return caches.open(n).then(function (c) { return c.keys(); }); }))
+                    .then(function (lists) {
+                      done({caches: names, kept: [].concat.apply([], lists).map(function (r) { return new URL(r.url).pathname; })});
+                    });
+                });
+            """)), 15)
+        person.log(f"after the update the worker keeps {kept['caches']}")
+    finally:
+        server.stop()
+
+
 # The runs ---------------------------------------------------------------------
 
 
@@ -538,6 +584,8 @@ def run(site, out_dir, log):
         numerology(person, refusals=True)
         about_and_help_by_keys(person)
         exit_twice(person)
+        with tempfile.TemporaryDirectory(prefix="vedanor-web-update-") as work:
+            update_picked_up(person, site, server.httpd.server_address[1], Path(work))
         log("PASSED")
         return 0
     except Exception as error:
