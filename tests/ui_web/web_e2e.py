@@ -252,6 +252,14 @@ def refused(person, label, keys, kept):
     check(f"the edit {label!r} after {keys!r}", active.property("value"), kept)
 
 
+def pasted(person, label, text, kept):
+    """A paste over the whole field, as the clipboard's text arrives."""
+    active = person.session.active()
+    person.session.script("arguments[0].select(); document.execCommand('insertText', false, arguments[1])", active, text)
+    person.wait_for(f"the edit {label!r} to keep {kept!r} of a paste of {text!r}",
+                    lambda: active.property("value") == kept)
+
+
 def numerology(person, menu_key="в", item_key="к", refusals=False):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "numerology-menu")
     person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT)
@@ -263,6 +271,8 @@ def numerology(person, menu_key="в", item_key="к", refusals=False):
     person.type_into("numerology dialog", "Ф:", "Иванов")
     if refusals:  # Greek and CJK letters Windows-1251 lacks
         refused(person, "Ф:", ["Ω", "中"], "Иванов")
+        pasted(person, "Ф:", "Сидоров-Петров😀Ωабвгдеёжз", "Сидоров-Петровабвгде")
+        pasted(person, "Ф:", "Иванов", "Иванов")
     person.press("Tab")
     person.type_into("numerology dialog", "И:", "Иван")
     person.press("Tab")
