@@ -417,6 +417,7 @@ def exit_twice(person):
     person.press("Enter")
     status = person.wait_for("the page to say the program ended", lambda: person.find("status", ""))
     check("the page after «Да»", status.element.text.split("\n")[0], ENDED)
+    check("the program's exit code after «Да»", status.element.attribute("data-exit-code"), "0")
     check("the main window after «Да»", person.main_window(), None)
     check("focus after «Да»", person.focus(), ("button", RESTART))
     person.shot("exited")

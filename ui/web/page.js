@@ -670,14 +670,14 @@ var VedanorPage = (function () {
     for (var i = dialogs.length - 1; i >= 0; i--) if (dialogs[i].finish) dialogs[i].finish(0);
   };
 
-  page.ended = function () {
+  page.ended = function (code) {
     if (ended) return;
     ended = true;
     page.quit();
     for (var i = dialogs.length - 1; i >= 0; i--) dialogs[i].close();
     if (!stage) stage = document.getElementById('stage');
     stage.textContent = '';
-    var note = el('div', { cls: 'ended', role: 'status' }, stage);
+    var note = el('div', { cls: 'ended', role: 'status', 'data-exit-code': String(code) }, stage);
     el('p', { text: 'Веданор завершил работу.' }, note);
     var again = el('button', { cls: 'push', text: 'Запустить снова' }, note);
     again.addEventListener('click', function () { location.reload(); });
