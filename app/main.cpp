@@ -1,5 +1,9 @@
+#include <span>
+#include <string>
+#include <vector>
+
 #include "app/oracle_app.h"
-#include "ui/qt/qt_command_line.h"
+#include "ui/command_line.h"
 #include "ui/qt/qt_platform.h"
 #include "ui/win1251.h"
 
@@ -9,9 +13,9 @@ using namespace ui::literals;
 
 app::TOracleApp OracleApp;
 
-// The command line only answers --help and --version and carries the
+// The command line only answers --help and --version and leaves the
 // toolkit's own options to it: nothing in it changes what the program does.
-const ui::qt::TCommandLineTexts CommandLineTexts = {
+const ui::TCommandLineTexts CommandLineTexts = {
     .Help =
         "Использование: vedanor [ПАРАМЕТР]...\n"
         "Веданор — программа для гадания: гексаграммы «Книги Перемен» по шести\n"
@@ -26,8 +30,8 @@ const ui::qt::TCommandLineTexts CommandLineTexts = {
         "-style СТИЛЬ, -reverse. Подробнее: man vedanor.\n"_cp1251,
     .Version = "Веданор " VEDANOR_VERSION ""_cp1251,
     .UnknownOption = "неизвестный параметр «%1»; параметры программы: vedanor --help"_cp1251,
-    .MissingValue = "у параметра «%1» нет значения; параметры программы: vedanor --help"_cp1251,
     .UnexpectedArgument = "лишний аргумент «%1»: программа не открывает файлов; параметры: vedanor --help"_cp1251,
+    .CannotWrite = "не удаётся записать ответ в стандартный вывод"_cp1251,
 };
 
 // Qt's own reasons, in English, take the place of %1.
@@ -36,9 +40,15 @@ const char* const CannotOpenWindow = "не удаётся открыть окн�
 }  // namespace
 
 int main(int argc, char** argv) {
-  const ui::qt::TCommandLineAnswer commandLine = ui::qt::ReadCommandLine(argc, argv, CommandLineTexts);
-  if (commandLine.ExitCode) return *commandLine.ExitCode;
-  ui::qt::TQtPlatform platform(commandLine.ToolkitArguments, CannotOpenWindow);
+  const std::vector<std::string> arguments(argv, argv + argc);
+  const std::span<const std::string> options = std::span(arguments).subspan(arguments.empty() ? 0 : 1);
+  // --help and --version answer without a display; the rest waits for Qt to take its own.
+  if (const auto code = ui::AnswerCommandLine(options, ui::TCommandLineStage::BeforeToolkit, CommandLineTexts))
+    return *code;
+  ui::qt::TQtPlatform platform(arguments, CannotOpenWindow);
+  if (const auto code =
+          ui::AnswerCommandLine(platform.LeftArguments(), ui::TCommandLineStage::AfterToolkit, CommandLineTexts))
+    return *code;
   OracleApp.Init("MouseMsg");
   const int code = OracleApp.Run();
   OracleApp.Done();

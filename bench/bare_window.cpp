@@ -15,6 +15,7 @@
 #include "bench/startup_probe.h"
 #ifdef DREAM_STAND_IN
 #include "dreambook/keywords.h"
+#include "ui/dialog_manager.h"
 #include "ui/win1251.h"
 #endif
 
@@ -26,9 +27,10 @@ class TBareClientArea : public QWidget {
 };
 
 #ifdef DREAM_STAND_IN
-// Dialog units to pixels as the dream dialog maps them, edge by edge.
-QRect Units(int x, int y, int cx, int cy, int unitX, int unitY) {
-  return QRect(QPoint(x * unitX / 4, y * unitY / 8), QPoint((x + cx) * unitX / 4 - 1, (y + cy) * unitY / 8 - 1));
+// Dialog units to pixels by the dialog manager's own rule.
+QRect Units(int x, int y, int cx, int cy, ui::TBaseUnits units) {
+  const ui::TPixelRect r = ui::DialogUnitsToPixels(x, y, cx, cy, units);
+  return QRect(r.Left, r.Top, r.Width, r.Height);
 }
 
 void ShowDreamStandIn(QMainWindow* owner) {
@@ -37,22 +39,22 @@ void ShowDreamStandIn(QMainWindow* owner) {
   QDialog dialog(owner);
   dialog.setWindowTitle(QString::fromUtf8(" Сонник"));
   const QFontMetrics metrics(dialog.font());
-  const int unitX = (metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
-  const int unitY = metrics.height();
-  dialog.setFixedSize(Units(0, 0, 179, 119, unitX, unitY).size());
-  dialog.move(owner->centralWidget()->mapToGlobal(Units(18, 18, 0, 0, unitX, unitY).topLeft()));
+  const ui::TBaseUnits units = ui::BaseUnitsFromMetrics(
+      metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")), metrics.height());
+  dialog.setFixedSize(Units(0, 0, 179, 119, units).size());
+  dialog.move(owner->centralWidget()->mapToGlobal(Units(18, 18, 0, 0, units).topLeft()));
   auto* list = new QListWidget(&dialog);
-  list->setGeometry(Units(9, 28, 114, 78, unitX, unitY));
+  list->setGeometry(Units(9, 28, 114, 78, units));
   list->setUniformItemSizes(true);
   QStringList words;
   for (int i = 0; i < keywords->Count(); ++i) words << QString::fromStdString(ui::Win1251ToUtf8(keywords->At(i)));
   list->addItems(words);
   list->setCurrentRow(0);
   auto* label = new QLabel(QString::fromUtf8("Что приснилось:"), &dialog);
-  label->setGeometry(Units(15, 8, 90, 8, unitX, unitY));
+  label->setGeometry(Units(15, 8, 90, 8, units));
   label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  (new QPushButton(QStringLiteral("Ok"), &dialog))->setGeometry(Units(139, 33, 30, 14, unitX, unitY));
-  (new QPushButton(QString::fromUtf8("Отмена"), &dialog))->setGeometry(Units(139, 75, 30, 14, unitX, unitY));
+  (new QPushButton(QStringLiteral("Ok"), &dialog))->setGeometry(Units(139, 33, 30, 14, units));
+  (new QPushButton(QString::fromUtf8("Отмена"), &dialog))->setGeometry(Units(139, 75, 30, 14, units));
   list->setFocus();
   dialog.exec();
 }

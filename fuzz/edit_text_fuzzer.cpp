@@ -1,7 +1,8 @@
 // Text typed or pasted into an edit, taken the way the Qt dialog takes it: the
-// validator on every change, FitToEdit and FromQString on OK, then the edit's
-// transfer into its field of the record, and the field read back. These
-// functions need no QApplication, so none is made.
+// validator on every change, the layer's FitToEdit over Qt's composition on
+// OK, then the edit's transfer into its field of the record, and the field
+// read back; and the layer's rule alone, as a screen without Unicode tables
+// uses it. These functions need no QApplication, so none is made.
 //
 // Input: byte 0 chooses the field width (bits 0-1), how the rest is read
 // (bits 2-3: UTF-8, raw UTF-16, or Windows-1251, where nearly every byte
@@ -22,6 +23,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "ui/edit_text.h"
 #include "ui/objects.h"
 #include "ui/qt/qt_text.h"
 
@@ -32,14 +34,14 @@ constexpr int FieldWidths[] = {21, 5, 2, 1};
 constexpr std::size_t GuardSize = 16;
 constexpr unsigned char GuardByte = 0xA5;
 
-// Which UTF-16 units an edit may hold: printable, and the decoding of some
-// Windows-1251 byte other than the unassigned 0x98. Built from the decoder,
-// so the encoder that FitToEdit and FromQString use is checked against it.
+// Which UTF-16 units an edit may hold: printable, not DEL, and the decoding of
+// some Windows-1251 byte other than the unassigned 0x98. Built from the
+// decoder, so the encoder that FitToEdit and FromQString use is checked against it.
 std::array<bool, 0x10000> Representable{};
 
 void BuildRepresentable() {
   for (int byte = 0x20; byte <= 0xFF; ++byte) {
-    if (byte == 0x98) continue;
+    if (byte == 0x98 || byte == 0x7F) continue;
     const char c = static_cast<char>(byte);
     const QString decoded = ui::qt::ToQString(std::string_view(&c, 1));
     FUZZ_REQUIRE(decoded.size() == 1);
@@ -73,6 +75,14 @@ QString ReferenceFit(const QString& text, int maxChars) {
   return out;
 }
 
+// The same without decomposing: what a screen without Unicode tables keeps.
+QString ReferenceKeep(const std::u32string& text, int maxChars) {
+  QString out;
+  for (const char32_t c : text)
+    if (out.size() < maxChars && c < 0x10000 && Representable[c]) out += QChar(static_cast<char16_t>(c));
+  return out;
+}
+
 enum class TEncoding { Utf8, Utf16, Win1251 };
 
 QString Decode(std::string_view bytes, TEncoding encoding) {
@@ -91,7 +101,7 @@ QString Decode(std::string_view bytes, TEncoding encoding) {
 // text and cursor replace the edit's own.
 class TLineEdit {
  public:
-  explicit TLineEdit(int maxChars) : MaxChars(maxChars), Validator(maxChars, nullptr) {}
+  explicit TLineEdit(int maxChars) : MaxChars(maxChars), Validator(static_cast<std::size_t>(maxChars), nullptr) {}
 
   void Insert(const QString& piece) {
     QString text = Text;
@@ -166,14 +176,20 @@ std::string_view Expected(std::string_view text, int width) {
 void CheckTyped(std::string_view text, int width, TEncoding encoding, bool typed, unsigned char place) {
   TLineEdit line(width - 1);
   const QString decoded = Decode(text, encoding);
+  // The layer's rule alone, on the code points as they came.
+  const std::u32string points = decoded.toStdU32String();
+  const std::string kept = ui::FitToEdit(points, static_cast<std::size_t>(width - 1), nullptr);
+  FUZZ_REQUIRE(ui::qt::ToQString(kept) == ReferenceKeep(points, width - 1));
+  FUZZ_REQUIRE(ui::FitToEdit(ui::qt::ToQString(kept).toStdU32String(), static_cast<std::size_t>(width - 1), nullptr) == kept);
   if (typed) Type(line, decoded);
   else Paste(line, decoded, place);
 
   // OK: what ControlsFromWidgets does.
-  const QString fitted = ui::qt::FitToEdit(line.Text, width - 1);
+  const std::string fittedBytes = ui::qt::FitToEdit(line.Text, static_cast<std::size_t>(width - 1));
+  const QString fitted = ui::qt::ToQString(fittedBytes);
   FUZZ_REQUIRE(fitted == line.Text);
   const std::optional<std::string> bytes = ui::qt::FromQString(fitted);
-  FUZZ_REQUIRE(bytes.has_value());
+  FUZZ_REQUIRE(bytes.has_value() && *bytes == fittedBytes);
   FUZZ_REQUIRE(bytes->size() == static_cast<std::size_t>(fitted.size()));
 
   ui::TDialog dialog(nullptr, 150);

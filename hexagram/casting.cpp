@@ -49,21 +49,14 @@ const char* const AttentionCaption = " Внимание!"_cp1251;
 constexpr const char* UpperLabel = "      Верхняя гексаграмма"_cp1251;
 constexpr const char* LowerLabel = "      Нижняя гексаграмма"_cp1251;
 
-template <std::size_t N>
-constexpr std::size_t TotalLength(const char* const (&pieces)[N]) {
-  std::size_t length = 0;
-  for (const char* piece : pieces) length += StrLen(piece);
-  return length;
-}
-
 // Six lines of the longer picture, five line breaks between them, both labels.
 constexpr std::size_t LongestPicture = 6 * std::max(StrLen(LinePicture[1]), StrLen(LinePicture[2])) +
                                        5 * StrLen("\r\n") + StrLen(UpperLabel) + StrLen(LowerLabel);
 
 // The working text of the command: the introduction, the picture or the warning.
 char Text[502];
-static_assert(TotalLength(Introduction) < sizeof Text && LongestPicture < sizeof Text &&
-              TotalLength(Warning) < sizeof Text);
+static_assert(PiecesLength(Introduction) < sizeof Text && LongestPicture < sizeof Text &&
+              PiecesLength(Warning) < sizeof Text);
 
 template <std::size_t N>
 const char* Assemble(const char* const (&pieces)[N]) {

@@ -781,11 +781,7 @@ namespace {
 
 constexpr std::size_t LongestReading() {
   std::size_t longest = 0;
-  for (const auto lines : ReadingTexts) {
-    std::size_t length = 0;
-    for (const char* line : lines) length += ui::StrLen(line);
-    longest = std::max(longest, length);
-  }
+  for (const auto lines : ReadingTexts) longest = std::max(longest, ui::PiecesLength(lines));
   return longest;
 }
 static_assert(LongestReading() < ReadingBufferSize, "ReadingBuffer holds the longest reading and its zero");

@@ -8,6 +8,7 @@
 #include "resources/ids.h"
 #include "ui/win1251.h"
 #include "ui/windows.h"
+#include "ui/xpm.h"
 
 namespace res {
 
@@ -106,7 +107,8 @@ constexpr TDialogTemplate Dialogs[] = {
 // Cards, an oval mirror and candles on a green ground: 32 x 32, 16 colours, opaque.
 #include "resources/icon100.xpm"
 
-constexpr TIconResource Icons[] = {{ProgramIcon, icon100_xpm}};
+constexpr auto Icon100 = ui::XpmPixels<32, 32>(icon100_xpm);
+constexpr TIconResource Icons[] = {{ProgramIcon, 32, 32, Icon100.data()}};
 
 }  // namespace
 

@@ -2,7 +2,9 @@
 # Checks that the unit suite catches the faults a user would see as wrong
 # answers. Each fault below is planted alone in a copy of the tree, the tests
 # are rebuilt there incrementally and the suite runs without the end-to-end
-# run (ctest -LE e2e); the fault is caught when the suite fails. Prints one
+# run (ctest -LE e2e); the fault is caught when the suite fails. A fault in a
+# rule every edition shares (mutant --everywhere) must also fail the unit
+# suite built by mingw-w64 under Wine and by emscripten under node. Prints one
 # line a fault and exits non-zero when any was missed, no longer applies to
 # the code, or does not build. On a machine of many cores the list is shared
 # by a few workers, each with a copy and a build of its own in build-mutants/.
@@ -98,15 +100,40 @@ if ! suite; then
   exit 1
 fi
 
+# The unit suite of the Windows and web editions, made on the first fault
+# that needs it, from the unchanged tree; one Wine prefix for all workers.
+export WINEPREFIX="$work/wine"
+editions_ready=false
+unit_tests="ui_tests app_tests hexagram_tests numerology_tests dreambook_tests"
+edition_build() { cmake --build "$bin-$1" -j "$jobs" --target $unit_tests >"$bin-$1.build.log" 2>&1; }
+edition_suite() { ctest --test-dir "$bin-$1" -L unit -j "$jobs" --timeout 120 --stop-on-failure >"$bin-$1.test.log" 2>&1; }
+prepare_editions() {
+  $editions_ready && return 0
+  for edition in windows web; do
+    if ! cmake -S "$src" -B "$bin-$edition" -DCMAKE_TOOLCHAIN_FILE="$src/cmake/$edition.cmake" -DCMAKE_BUILD_TYPE= \
+      -DCMAKE_CXX_FLAGS=-O1 -DVEDANOR_WERROR=OFF >"$bin-$edition.configure.log" 2>&1 ||
+      ! edition_build "$edition" || ! edition_suite "$edition"; then
+      tail -n 20 "$bin-$edition.build.log" "$bin-$edition.test.log" 2>/dev/null | sed 's/^/0|    /'
+      echo "0|ERROR              worker $worker: the unchanged tree fails its $edition unit suite"
+      exit 1
+    fi
+  done
+  editions_ready=true
+}
+failed_by() { sed -n '/tests FAILED:/{n;p;q}' "$1" | sed 's/^[^-]*- \([^ ]*\).*/\1/'; }
+
 # Replaces the only occurrence of a text with another, in the copy.
 replace() {
   OLD=$2 NEW=$3 perl -0ne '$n = () = /\Q$ENV{OLD}\E/g; exit($n == 1 ? 0 : 1)' "$src/$1" || return 1
   OLD=$2 NEW=$3 perl -0pi -e 's/\Q$ENV{OLD}\E/$ENV{NEW}/' "$src/$1"
 }
 
-# mutant NAME FILE OLD NEW [OLD NEW ...]: one fault, as literal replacements in one file.
+# mutant [--everywhere] NAME FILE OLD NEW [OLD NEW ...]: one fault, as literal
+# replacements in one file.
 index=0
 mutant() {
+  everywhere=false
+  if [ "$1" = --everywhere ]; then everywhere=true; shift; fi
   index=$((index + 1))
   [ $(((index - 1) % workers + 1)) -eq "$worker" ] || return 0
   name=$1
@@ -119,6 +146,7 @@ mutant() {
     done
     $wanted || return 0
   fi
+  if $everywhere; then prepare_editions; fi
   applies=true
   while [ $# -ge 2 ]; do
     replace "$file" "$1" "$2" || applies=false
@@ -132,8 +160,28 @@ mutant() {
   elif suite; then
     echo "$index|MISSED             $name ($file)"
   else
-    by=$(sed -n '/tests FAILED:/{n;p;q}' "$bin.test.log" | sed 's/^[^-]*- \([^ ]*\).*/\1/')
-    echo "$index|caught             $name, by ${by:-a test that did not finish}"
+    by=$(failed_by "$bin.test.log")
+    by=${by:-a test that did not finish}
+    verdict=caught
+    if $everywhere; then
+      for edition in windows web; do
+        if ! edition_build "$edition"; then
+          verdict="DOES NOT BUILD    "
+          by="$by; not built for $edition"
+        elif edition_suite "$edition"; then
+          verdict="MISSED            "
+          by="$by; missed by the $edition unit suite"
+        else
+          on=$(failed_by "$bin-$edition.test.log")
+          by="$by; $edition: ${on:-a test that did not finish}"
+        fi
+      done
+    fi
+    if [ "$verdict" = caught ]; then
+      echo "$index|caught             $name, by $by"
+    else
+      echo "$index|$verdict $name ($file): $by"
+    fi
   fi
   cp "$root/$file" "$src/$file"
 }
@@ -212,6 +260,41 @@ mutant "dialogs: Escape means OK" ui/dialog_manager.cpp \
   "    case TDialogKey::Escape:
       return {false, IDCANCEL};" "    case TDialogKey::Escape:
       return {false, IDOK};"
+
+# The rules every edition shares -------------------------------------------------
+mutant --everywhere "dialogs: the close box means OK" ui/dialog_manager.cpp \
+  "      // The close box acts as the button with id 2.
+      return {false, IDCANCEL};" "      // The close box acts as the button with id 2.
+      return {false, IDOK};"
+mutant --everywhere "dialogs: one ended with the program counts as OK" ui/dialog_manager.cpp \
+  "int DialogCodeWithoutButton() { return IDCANCEL; }" "int DialogCodeWithoutButton() { return IDOK; }"
+mutant --everywhere "boxes: a Yes/No box gone without a button counts as Yes" ui/box_layout.cpp \
+  "{IconFor(style), YesNo, IDYES, IDNO, IDNO}" "{IconFor(style), YesNo, IDYES, IDNO, IDYES}"
+mutant --everywhere "edit filter: DEL kept" ui/edit_text.cpp "(c >= 0x7F && c <= 0x9F)" "(c > 0x7F && c <= 0x9F)"
+mutant --everywhere "edit filter: tabs and line breaks kept" ui/edit_text.cpp "if (c < 0x20 ||" "if (c < 0x09 ||"
+mutant --everywhere "edit filter: one character past the limit" ui/edit_text.cpp \
+  "if (out.size() >= maxChars) break;" "if (out.size() > maxChars) break;"
+mutant --everywhere "edit filter: a letter without a byte dropped, not its base letter kept" ui/edit_text.cpp \
+  "if (keep(c) || decompose == nullptr ||" "if (keep(c) || true ||"
+mutant --everywhere "session end: a session that lets nobody ask is asked" ui/session.cpp \
+  "  if (!request.AllowsInteraction()) return true;
+" ""
+mutant --everywhere "session end: a No is not told to the session" ui/session.cpp "    request.Cancel();
+" ""
+mutant --everywhere "command line: --help=yes taken for --help" ui/command_line.cpp \
+  "} else if (NamesWithValue(argument, \"h\", \"help\") || NamesWithValue(argument, \"v\", \"version\")) {" \
+  "} else if (false) {"
+mutant --everywhere "command line: what the toolkit left let through" ui/command_line.cpp \
+  "    } else if (stage == TCommandLineStage::AfterToolkit) {" "    } else if (false) {"
+mutant --everywhere "command line: --version wins over --help" ui/command_line.cpp \
+  "  if (help) return {0, Win1251ToUtf8(texts.Help), {}};
+  if (version) return {0, Win1251ToUtf8(texts.Version) + '\\n', {}};" \
+  "  if (version) return {0, Win1251ToUtf8(texts.Version) + '\\n', {}};
+  if (help) return {0, Win1251ToUtf8(texts.Help), {}};"
+mutant --everywhere "command line: a help that could not be written exits 0" ui/command_line.cpp \
+  "    return 1;" "    return answer.ExitCode.value_or(0);"
+mutant --everywhere "icon: the drawing read from the bottom row up" ui/xpm.h \
+  "const char* row = xpm[1 + colours + y];" "const char* row = xpm[colours + Height - y];"
 
 # Letter values and the name total ----------------------------------------------
 mutant "letter values: н and о exchanged" numerology/letters.cpp \

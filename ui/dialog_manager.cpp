@@ -31,4 +31,6 @@ TKeyAction DialogKeyAction(TDialogKey key, bool focusOnPushButton) {
   return {false, 0};
 }
 
+int DialogCodeWithoutButton() { return IDCANCEL; }
+
 }  // namespace ui

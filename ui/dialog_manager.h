@@ -29,4 +29,7 @@ struct TKeyAction {
 };
 TKeyAction DialogKeyAction(TDialogKey key, bool focusOnPushButton);
 
+// The end code of a dialog whose loop ended with the program's: no button was pressed.
+int DialogCodeWithoutButton();
+
 }  // namespace ui

@@ -100,8 +100,7 @@ TControl::TControl(TDialog* parent, int resourceId) : Id(resourceId) {
 TEdit::TEdit(TDialog* parent, int resourceId, int textLen) : TControl(parent, resourceId), TextLen(textLen) {}
 
 void TEdit::SetText(std::string_view text) {
-  const auto limit = static_cast<std::size_t>(std::max(TextLen - 1, 0));
-  text = text.substr(0, std::min({text.size(), limit, text.find('\0')}));
+  text = text.substr(0, std::min({text.size(), MaxChars(), text.find('\0')}));
   Text.assign(text);
 }
 

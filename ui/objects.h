@@ -111,6 +111,8 @@ class TEdit : public TControl {
   std::size_t Transfer(void* data, TTransferDirection direction) override;
   // What the control holds, in Windows-1251, cut to its limit.
   void SetText(std::string_view text);
+  // The limit: the field's width less its zero.
+  std::size_t MaxChars() const { return TextLen > 1 ? static_cast<std::size_t>(TextLen - 1) : 0; }
   const std::string& GetText() const { return Text; }
   int TextLen;
 

@@ -43,9 +43,13 @@ struct TMenuResource {
   std::span<const TMenuPopup> Popups;
 };
 
+// An icon as pixels, row by row from the top, each 0xAARRGGBB: what every
+// toolkit can make its own icon or bitmap of.
 struct TIconResource {
   int Id;
-  const char* const* Xpm;  // the picture, as XPM lines
+  int Width;
+  int Height;
+  const std::uint32_t* Pixels;
 };
 
 struct TResourceTable {

@@ -2,6 +2,7 @@
 // The platform's string routines the program relies on.
 
 #include <cstddef>
+#include <span>
 
 namespace ui {
 
@@ -10,6 +11,14 @@ namespace ui {
 constexpr std::size_t StrLen(const char* text) {
   std::size_t length = 0;
   while (text[length] != '\0') ++length;
+  return length;
+}
+
+// The length of a text assembled from its pieces, without the zero: the room
+// a buffer needs for it, at compile time too.
+constexpr std::size_t PiecesLength(std::span<const char* const> pieces) {
+  std::size_t length = 0;
+  for (const char* piece : pieces) length += StrLen(piece);
   return length;
 }
 

@@ -1,15 +1,24 @@
 #!/bin/sh
-# --help, --version and a wrong option answer without a display: what is
-# printed where, and the exit code.
+# --help and --version answer without a display, and fail when they cannot
+# write; a wrong option is refused once Qt has taken its own options out, here
+# on the offscreen platform, before any window: what is printed where, and the
+# exit code.
 #   command_line_test.sh PROGRAM VERSION
 program="$1" version="$2"
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
+mkdir -m 700 "$tmp/runtime"
 status=0
 
-# run ARGUMENT...: fills $code, $tmp/out and $tmp/err
+# run ARGUMENT...: fills $code, $tmp/out and $tmp/err; no display
 run() {
   env -i PATH=/usr/bin:/bin HOME="$tmp" LANG=C.UTF-8 "$program" "$@" >"$tmp/out" 2>"$tmp/err"
+  code=$?
+}
+# the same with the toolkit able to start
+run_offscreen() {
+  env -i PATH=/usr/bin:/bin HOME="$tmp" LANG=C.UTF-8 XDG_RUNTIME_DIR="$tmp/runtime" QT_QPA_PLATFORM=offscreen \
+    "$program" "$@" >"$tmp/out" 2>"$tmp/err"
   code=$?
 }
 fail() { echo "FAIL $*"; status=1; }
@@ -34,8 +43,29 @@ for v in --version -v; do
   [ "$(cat "$tmp/out")" = "Веданор $version" ] || fail "$v: printed \"$(cat "$tmp/out")\", not \"Веданор $version\""
 done
 
-for wrong in --frobnicate -z --help=yes; do
+for answer in --help --version; do
+  run "$answer"
+  # Standard output closed: nowhere to write at all.
+  env -i PATH=/usr/bin:/bin HOME="$tmp" LANG=C.UTF-8 "$program" "$answer" >&- 2>"$tmp/err"
+  code=$?
+  [ "$code" -ne 0 ] || fail "$answer with standard output closed: exit code 0"
+  expect_line "vedanor: не удаётся записать" err "$answer with standard output closed"
+  env -i PATH=/usr/bin:/bin HOME="$tmp" LANG=C.UTF-8 "$program" "$answer" >/dev/full 2>"$tmp/err"
+  code=$?
+  [ "$code" -ne 0 ] || fail "$answer >/dev/full: exit code 0"
+  expect_line "vedanor: не удаётся записать" err "$answer >/dev/full"
+done
+
+# The program's own options refuse a value before anything starts.
+for wrong in --help=yes -v=1; do
   run "$wrong"
+  expect_code 2 "$wrong"
+  expect_empty out "$wrong"
+  expect_line "vedanor: неизвестный параметр «$wrong»" err "$wrong"
+done
+
+for wrong in --frobnicate -z --help=yes --platform=offscreen; do
+  run_offscreen "$wrong"
   expect_code 2 "$wrong"
   expect_empty out "$wrong"
   [ "$(wc -l <"$tmp/err")" -eq 1 ] || fail "$wrong: not one line on stderr: $(cat "$tmp/err")"
@@ -43,10 +73,14 @@ for wrong in --frobnicate -z --help=yes; do
   expect_line "vedanor --help" err "$wrong"
 done
 
-run -style
+# Qt takes its own options, values and all; what is left is named.
+run_offscreen -style fusion -reverse --bogus -qwindowtitle x file.txt
+expect_code 2 "Qt's options around a wrong one"
+expect_line "«--bogus»" err "Qt's options around a wrong one"
+run_offscreen -style
 expect_code 2 "-style without a value"
 expect_line "«-style»" err "-style without a value"
-run notes.txt
+run_offscreen -platform offscreen notes.txt
 expect_code 2 "a file name"
 expect_line "«notes.txt»" err "a file name"
 

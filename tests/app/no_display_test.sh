@@ -33,7 +33,7 @@ check() {
 check "no display at all" "could not connect to display" "$program"
 check "an X display that is not there" "could not connect to display :97" "$program" -display :97
 check "a platform Qt does not have" 'Could not find the Qt platform plugin "bogus"' env QT_QPA_PLATFORM=bogus "$program"
-check "the same asked on the command line" 'Could not find the Qt platform plugin "bogus"' "$program" --platform=bogus
+check "the same asked on the command line" 'Could not find the Qt platform plugin "bogus"' "$program" -platform bogus
 check "Wayland without its plugin, no X" 'Could not find the Qt platform plugin "wayland"' \
   env WAYLAND_DISPLAY=wayland-0 XDG_SESSION_TYPE=wayland "$tmp/lacking/vedanor"
 exit "$status"

@@ -3,6 +3,9 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "ui/box_layout.h"
+#include "ui/dialog_manager.h"
+#include "ui/edit_text.h"
 #include "ui/win1251.h"
 
 namespace scripted {
@@ -51,9 +54,10 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
                        Quoted(Visible(text)));
   BoxTexts.emplace_back(text != nullptr ? text : "");
   if (WhileModal) WhileModal();
-  if ((style & MB_TYPEMASK) != MB_YESNO) return IDOK;
-  // A box whose loop ends with the program's has no button pressed, as No.
-  if (QuitCode >= 0) return IDNO;
+  const TBoxLayout layout = BoxLayoutFor(style);
+  // A box whose loop ends with the program's has no button pressed.
+  if (QuitCode >= 0) return layout.AnswerWithoutButton;
+  if (layout.Buttons.size() == 1) return layout.Buttons.front().Answer;
   if (BoxAnswers.empty()) throw std::logic_error("a Yes/No box came with no answer scripted: " + Visible(text));
   const int answer = BoxAnswers.front();
   BoxAnswers.pop_front();
@@ -80,9 +84,8 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
       line += ' ';
       line += Quoted(Visible(e->GetText().c_str()));
       if (answer.Kind == TDialogAnswer::Ok && edit < answer.Edits.size()) {
-        const auto text = Utf8ToWin1251(answer.Edits[edit]);
-        if (!text) throw std::logic_error("a scripted edit text has no Windows-1251 form");
-        e->SetText(*text);
+        // Typed as a user types it; the screen has no Unicode tables to decompose with.
+        e->SetText(FitToEdit(Utf8ToCodePoints(answer.Edits[edit]), e->MaxChars(), nullptr));
       }
       ++edit;
     } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
@@ -94,12 +97,15 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
   switch (answer.Kind) {
     case TDialogAnswer::Ok: code = dialog.ButtonPressed(IDOK); break;
     case TDialogAnswer::Cancel: code = dialog.ButtonPressed(IDCANCEL); break;
-    case TDialogAnswer::CloseBox: code = dialog.ButtonPressed(IDCANCEL); line += " closed"; break;
+    case TDialogAnswer::CloseBox:
+      code = dialog.ButtonPressed(DialogKeyAction(TDialogKey::CloseBox, false).ButtonId);
+      line += " closed";
+      break;
     case TDialogAnswer::Fail: break;
     case TDialogAnswer::Quit:
       // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
       if (QuitCode < 0) PostQuitMessage(answer.FailStatus);
-      code = IDCANCEL;
+      code = DialogCodeWithoutButton();
       line += " quit";
       break;
   }

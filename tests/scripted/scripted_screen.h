@@ -15,7 +15,8 @@ struct TDialogAnswer {
   // Quit: the program is told to end while the dialog is up.
   enum TKind { Ok, Cancel, CloseBox, Fail, Quit };
   TKind Kind = Ok;
-  std::vector<std::string> Edits;  // UTF-8, one per edit in attach order; none keeps the texts
+  // UTF-8, one per edit in attach order, typed in (ui/edit_text.h); none keeps the texts.
+  std::vector<std::string> Edits;
   int Select = -2;                 // a list position to select before OK; -2 leaves it
   int FailStatus = ui::em_InvalidWindow;
 };

@@ -50,6 +50,8 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonOrMeansOkEscAndTheCloseBoxCancel) {
   }
 }
 
+TEST(DialogKeys, ADialogEndedWithTheProgramIsCancelled) { EXPECT_EQ(ui::DialogCodeWithoutButton(), 2); }
+
 std::vector<std::string> Buttons(const ui::TBoxLayout& layout) {
   std::vector<std::string> buttons;
   for (const ui::TBoxButton& button : layout.Buttons)

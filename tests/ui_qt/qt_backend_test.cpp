@@ -34,7 +34,7 @@
 #include "ui/qt/qt_message_box.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_screen.h"
-#include "ui/qt/qt_session.h"
+#include "ui/session.h"
 #include "ui/qt/qt_text.h"
 #include "ui/resources.h"
 #include "ui/win1251.h"
@@ -561,9 +561,8 @@ TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
   }
 }
 
-// The session's end -------------------------------------------------------------------
-
-class TStandInRequest : public ui::qt::TSessionRequest {
+// The session's end: a request as the session manager makes one.
+class TStandInRequest : public ui::TSessionRequest {
  public:
   explicit TStandInRequest(bool allows) : Allows(allows) {}
   bool AllowsInteraction() override { return Allows; }
@@ -573,50 +572,13 @@ class TStandInRequest : public ui::qt::TSessionRequest {
   std::string Calls;
 };
 
-class TAnsweringApp : public ui::TApplication {
- public:
-  explicit TAnsweringApp(bool answer) : Answer(answer) {}
-  struct TWindowWithAnswer : ui::TWindow {
-    TWindowWithAnswer(bool* answer, int* asked) : TWindow(nullptr, ""), Answer(answer), Asked(asked) {}
-    bool CanClose() override {
-      ++*Asked;
-      return *Answer;
-    }
-    bool* Answer;
-    int* Asked;
-  };
-  void InitMainWindow() override { MainWindow = std::make_unique<TWindowWithAnswer>(&Answer, &Asked); }
-  bool Answer;
-  int Asked = 0;
-};
-
-TEST(SessionEnd, TheCloseQuestionDecidesWhenTheSessionLetsItAsk) {
-  struct TCase {
-    bool Allows;
-    bool Answer;
-    bool Granted;
-    std::string Calls;
-    int Asked;
-  };
-  for (const TCase& c : std::vector<TCase>{{true, false, false, "cancel ", 1},
-                                           {true, true, true, "release ", 1},
-                                           {false, false, true, "", 0}}) {
-    TAnsweringApp app(c.Answer);
-    app.InitMainWindow();
-    TStandInRequest request(c.Allows);
-    EXPECT_EQ(ui::qt::AnswerSessionEnd(request, app), c.Granted);
-    EXPECT_EQ(request.Calls, c.Calls);
-    EXPECT_EQ(app.Asked, c.Asked);
-  }
-}
-
 // Text at the edge ------------------------------------------------------------------
 
 TEST(QtText, ConvertsAtTheEdgeOnly) {
   EXPECT_EQ(ui::qt::ToQString("Да\r\nНет"_cp1251), QString::fromUtf8("Да\nНет"));
   EXPECT_EQ(ui::qt::FromQString(QString::fromUtf8("Ёлка")).value_or(""), std::string("Ёлка"_cp1251));
   EXPECT_FALSE(ui::qt::FromQString(QString::fromUtf8("😀")).has_value());
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4), QString::fromUtf8("Abвг"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Ab\tв😀гдеж"), 4)), QString::fromUtf8("Abвг"));
 }
 
 }  // namespace
@@ -653,6 +615,17 @@ TEST(QtDialog, TypingALetterInTheListJumpsToTheFirstKeywordWithIt) {
   QApplication::sendEvent(list, &press);
   EXPECT_EQ(list->currentRow(), 2);  // after Арбузы and Шуба
   EXPECT_EQ(list->currentItem()->text(), QString::fromUtf8("Ягоды, горох, бобы, орехи"));
+}
+
+// The pixels the resources hold, against Qt's own reading of the drawing.
+TEST(QtIcons, AreTheDrawingAsQtReadsIt) {
+  const QImage drawn = QImage(QStringLiteral(VEDANOR_SOURCE_DIR "/resources/icon100.xpm"), "XPM");
+  ASSERT_EQ(drawn.size(), QSize(32, 32));
+  const QImage shown = ui::qt::PixmapFromResource(*ui::FindIcon(res::ProgramIcon)).toImage();
+  ASSERT_EQ(shown.size(), drawn.size());
+  EXPECT_EQ(shown.hasAlphaChannel(), drawn.hasAlphaChannel());
+  for (int y = 0; y < 32; ++y)
+    for (int x = 0; x < 32; ++x) ASSERT_EQ(shown.pixel(x, y), drawn.pixel(x, y)) << x << "," << y;
 }
 
 TEST(QtIcons, LargerSizesAreWholePixelCopies) {
@@ -832,12 +805,12 @@ TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
 }
 
 TEST(QtText, ALetterWindows1251LacksKeepsItsBaseLetterInEitherForm) {
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20), QStringLiteral("Renee"));
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Ren\u00e9e"), 20)), QStringLiteral("Renee"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Rene\u0301e"), 20)), QStringLiteral("Renee"));
   // Composed, «ё» is one character of the field's twenty.
   const QString decomposed = QString::fromUtf8("ёёёёё").normalized(QString::NormalizationForm_D);
-  EXPECT_EQ(ui::qt::FitToEdit(decomposed, 4), QString::fromUtf8("ёёёё"));
-  EXPECT_EQ(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4), QString::fromUtf8("Й"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(decomposed, 4)), QString::fromUtf8("ёёёё"));
+  EXPECT_EQ(ui::qt::ToQString(ui::qt::FitToEdit(QString::fromUtf8("Й\u0308"), 4)), QString::fromUtf8("Й"));
 }
 
 }  // namespace

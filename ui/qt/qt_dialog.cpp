@@ -60,9 +60,8 @@ QWidget* MakeButton(const TDialogItem& item, QWidget* parent) {
 
 QWidget* MakeEdit(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
   auto* edit = new QLineEdit(ItemText(item), parent);
-  int limit = 32767;
-  if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id)))
-    limit = std::max(control->TextLen - 1, 0);
+  std::size_t limit = 32767;
+  if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id))) limit = control->MaxChars();
   // The validator holds the limit, so a long paste is cut rather than refused.
   edit->setValidator(new TWin1251Validator(limit, edit));
   edit->setFrame((item.Style & WS_BORDER) != 0);
@@ -178,7 +177,7 @@ void TQtDialog::ControlsFromWidgets() {
     QWidget* widget = ControlWidget(control->Id);
     if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
       if (auto* line = qobject_cast<QLineEdit*>(widget))
-        edit->SetText(FromQString(FitToEdit(line->text(), edit->TextLen - 1)).value_or(std::string()));
+        edit->SetText(FitToEdit(line->text(), edit->MaxChars()));
     } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
       if (auto* list = qobject_cast<QListWidget*>(widget)) {
         const auto selected = list->selectedItems();

@@ -4,6 +4,7 @@
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGlyphRun>
+#include <QImage>
 #include <QPainter>
 #include <QPalette>
 #include <QPointer>
@@ -12,6 +13,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <deque>
 #include <utility>
@@ -141,6 +143,18 @@ struct TDrawingFont {
   QRawFont Raw;
 };
 
+// The resource's pixels as Qt's image: opaque ones as RGB32, as Qt's own XPM
+// reader makes them, so the icon is drawn as it always was.
+QImage ImageOf(const TIconResource& icon) {
+  bool opaque = true;
+  for (int i = 0; i < icon.Width * icon.Height; ++i) opaque = opaque && (icon.Pixels[i] >> 24) == 0xFF;
+  QImage image(icon.Width, icon.Height, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+  for (int y = 0; y < icon.Height; ++y)
+    std::memcpy(image.scanLine(y), icon.Pixels + static_cast<std::ptrdiff_t>(y) * icon.Width,
+                static_cast<std::size_t>(icon.Width) * sizeof(std::uint32_t));
+  return image;
+}
+
 // The fonts made for LOGFONTs and the pictures decoded from icon resources so
 // far, for the application's life: the banner's face is matched and measured,
 // and the icon read, once, not at every paint.
@@ -176,7 +190,7 @@ class TMadeOnce : public QObject {
   const QPixmap& Pixmap(const TIconResource& icon) {
     for (const auto& [key, pixmap] : Pixmaps)
       if (key == &icon) return pixmap;
-    Pixmaps.emplace_back(&icon, QPixmap(icon.Xpm));
+    Pixmaps.emplace_back(&icon, QPixmap::fromImage(ImageOf(icon)));
     return Pixmaps.back().second;
   }
 

@@ -58,8 +58,9 @@ bool LoadToolkitTranslation(QTranslator& translator) {
   return translator.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
-TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments, const char* cannotOpenWindow)
-    : Arguments(toolkitArguments) {
+TQtPlatform::TQtPlatform(const std::vector<std::string>& arguments, const char* cannotOpenWindow)
+    : Arguments(arguments) {
+  if (Arguments.empty()) Arguments.emplace_back("vedanor");
   CannotOpenWindow = cannotOpenWindow;
   for (std::string& argument : Arguments) Argv.push_back(argument.data());
   Argc = static_cast<int>(Argv.size());
@@ -78,6 +79,14 @@ TQtPlatform::TQtPlatform(const std::vector<std::string>& toolkitArguments, const
   if (LoadToolkitTranslation(*QtTranslation)) QCoreApplication::installTranslator(QtTranslation.get());
   QtScreen = std::make_unique<TQtScreen>();
   SetScreen(QtScreen.get());
+}
+
+// QApplication takes its options out of argc and argv as it starts.
+std::vector<std::string> TQtPlatform::LeftArguments() const {
+  std::vector<std::string> left;
+  for (int i = 1; i < Argc && Argv[static_cast<std::size_t>(i)] != nullptr; ++i)
+    left.emplace_back(Argv[static_cast<std::size_t>(i)]);
+  return left;
 }
 
 TQtPlatform::~TQtPlatform() {

@@ -16,16 +16,19 @@ class TQtScreen;
 
 class TQtPlatform {
  public:
-  // The program and the toolkit's own options, as ReadCommandLine hands them
-  // on. Exits the process with code 1 and one line on stderr when no window
-  // can be opened: "vedanor: " and cannotOpenWindow (Windows-1251, for the
-  // program's language) with Qt's reasons in place of %1.
-  TQtPlatform(const std::vector<std::string>& toolkitArguments, const char* cannotOpenWindow);
+  // The whole command line, the program first: the toolkit takes its own
+  // options from it (LeftArguments has the rest). Exits the process with code
+  // 1 and one line on stderr when no window can be opened: "vedanor: " and
+  // cannotOpenWindow (Windows-1251, for the program's language) with Qt's
+  // reasons in place of %1.
+  TQtPlatform(const std::vector<std::string>& arguments, const char* cannotOpenWindow);
   ~TQtPlatform();
   TQtPlatform(const TQtPlatform&) = delete;
   TQtPlatform& operator=(const TQtPlatform&) = delete;
 
   TQtScreen& Screen() { return *QtScreen; }
+  // What follows the program's name once Qt has taken its options out.
+  std::vector<std::string> LeftArguments() const;
 
  private:
   // The toolkit keeps argc and argv for its whole life.

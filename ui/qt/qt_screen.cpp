@@ -15,10 +15,11 @@
 #include "ui/qt/qt_dialog.h"
 #include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_message_box.h"
-#include "ui/qt/qt_session.h"
 #include "ui/qt/qt_text.h"
 #include "ui/box_layout.h"
+#include "ui/dialog_manager.h"
 #include "ui/resources.h"
+#include "ui/session.h"
 #include "ui/win1251.h"
 
 namespace ui::qt {
@@ -121,7 +122,7 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   TQtDialog window(dialog, *dialogTemplate, parent);
   const int code = window.exec();
   // A dialog whose loop ended with the program's had no button pressed.
-  return code == 0 ? IDCANCEL : code;
+  return code == 0 ? DialogCodeWithoutButton() : code;
 }
 
 void TQtScreen::Invalidate(TWindow& window, bool) {

@@ -10,10 +10,11 @@
 
 class QWidget;
 
-namespace ui::qt {
-
-
+namespace ui {
 class TSessionRequest;
+}
+
+namespace ui::qt {
 
 class TQtScreen : public TScreen {
  public:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/edit_text.h"
 #include "ui/win1251.h"
 
 namespace ui::qt {
@@ -31,33 +32,29 @@ std::optional<std::string> FromQString(const QString& text) {
 // Typed or pasted text is cut down to what the field can hold rather than
 // refused whole, so pasting "Иванов 😀" keeps "Иванов ".
 QValidator::State TWin1251Validator::validate(QString& input, int& position) const {
-  const QString before = input.left(position);
-  const QString fitted = FitToEdit(input, MaxChars);
+  const QString fitted = ToQString(FitToEdit(input, MaxChars));
   if (fitted != input) {
-    position = static_cast<int>(std::min(FitToEdit(before, MaxChars).size(), fitted.size()));
+    const auto before = static_cast<qsizetype>(FitToEdit(input.left(position), MaxChars).size());
+    position = static_cast<int>(std::min(before, fitted.size()));
     input = fitted;
   }
   return Acceptable;
 }
 
+namespace {
+
+std::u32string Decomposed(char32_t c) {
+  return QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toStdU32String();
+}
+
+}  // namespace
+
 // A pasted text may come decomposed (е + U+0308): composed first, «ё» stays
 // «ё» rather than losing its dots and counting as «е». A letter that
 // Windows-1251 lacks even composed keeps its base letter (é gives e), in
 // whichever form it came, so the same visible name always gives the same text.
-QString FitToEdit(const QString& text, int maxChars) {
-  QString out;
-  auto keep = [&out](QChar c) {
-    if (c.unicode() < 0x20 || !FromQString(QString(c))) return false;
-    out += c;
-    return true;
-  };
-  for (const QChar c : text.normalized(QString::NormalizationForm_C)) {
-    if (out.size() >= maxChars) break;
-    if (keep(c) || c.isSurrogate()) continue;
-    for (const QChar part : QString(c).normalized(QString::NormalizationForm_D))
-      if (out.size() < maxChars) keep(part);
-  }
-  return out;
+std::string FitToEdit(const QString& text, std::size_t maxChars) {
+  return ui::FitToEdit(text.normalized(QString::NormalizationForm_C).toStdU32String(), maxChars, &Decomposed);
 }
 
 }  // namespace ui::qt

@@ -1,12 +1,12 @@
 #pragma once
-// What the program answers when the desktop session wants to end. Kept apart
-// from the toolkit's session manager, which a test cannot construct.
+// What the program answers when the desktop session wants to end, decided
+// without a toolkit: the backend hands its session manager's request over
+// (Qt's commitDataRequest, Win32's WM_QUERYENDSESSION, a page's beforeunload)
+// and does what the answer says.
 
 namespace ui {
-class TApplication;
-}
 
-namespace ui::qt {
+class TApplication;
 
 class TSessionRequest {
  public:
@@ -20,4 +20,4 @@ class TSessionRequest {
 // the session may end (the window then closes without asking again).
 bool AnswerSessionEnd(TSessionRequest& request, TApplication& application);
 
-}  // namespace ui::qt
+}  // namespace ui

@@ -1,8 +1,8 @@
-#include "ui/qt/qt_session.h"
+#include "ui/session.h"
 
 #include "ui/objects.h"
 
-namespace ui::qt {
+namespace ui {
 
 bool AnswerSessionEnd(TSessionRequest& request, TApplication& application) {
   // Nothing is stored, so a session that allows no question just ends.
@@ -16,4 +16,4 @@ bool AnswerSessionEnd(TSessionRequest& request, TApplication& application) {
   return true;
 }
 
-}  // namespace ui::qt
+}  // namespace ui
