@@ -59,23 +59,20 @@ TEST(WebJson, TextsArriveAsUnicodeWithQuotesAndLineBreaksEscaped) {
             "{\"caption\":\" Выход\",\"text\":\"a \\\"b\\\"\\u000d\\u000ac\\\\\",\"n\":[0,-32768,24340],\"on\":true}");
 }
 
-TEST(WebPicture, TheXpmColoursEachPixelAndNoneIsTransparent) {
-  static const char* const xpm[] = {"3 2 3 1", "  c #102030", ". c None", "X c #FFfe00", " .X", "X  "};
-  const TIconResource icon{7, xpm};
-  const web::TPicture picture = web::PictureFromIcon(icon);
-  ASSERT_EQ(picture.Width, 3);
-  ASSERT_EQ(picture.Height, 2);
-  const std::vector<std::uint8_t> expected = {0x10, 0x20, 0x30, 255, 0, 0, 0, 0,          0xFF, 0xFE, 0, 255,
-                                              0xFF, 0xFE, 0,    255, 0x10, 0x20, 0x30, 255, 0x10, 0x20, 0x30, 255};
-  EXPECT_EQ(picture.Rgba, expected);
+TEST(WebPicture, EachPixelGoesToTheCanvasAsRedGreenBlueAlpha) {
+  static const std::uint32_t pixels[] = {0xFF102030, 0x00000000, 0x80FFFE01};
+  const TIconResource icon{7, 3, 1, pixels};
+  const std::vector<std::uint8_t> expected = {0x10, 0x20, 0x30, 0xFF, 0, 0, 0, 0, 0xFF, 0xFE, 0x01, 0x80};
+  EXPECT_EQ(web::RgbaBytes(icon), expected);
 }
 
 TEST(WebPicture, TheProgramIconIs32By32AndOpaque) {
   UseResources(res::ProgramResources);
-  const web::TPicture picture = web::PictureFromIcon(*FindIcon(res::ProgramIcon));
-  ASSERT_EQ(picture.Width, 32);
-  ASSERT_EQ(picture.Height, 32);
-  for (std::size_t i = 3; i < picture.Rgba.size(); i += 4) ASSERT_EQ(picture.Rgba[i], 255) << i / 4;
+  const TIconResource* icon = FindIcon(res::ProgramIcon);
+  ASSERT_NE(icon, nullptr);
+  const std::vector<std::uint8_t> bytes = web::RgbaBytes(*icon);
+  ASSERT_EQ(bytes.size(), 32u * 32u * 4u);
+  for (std::size_t i = 3; i < bytes.size(); i += 4) ASSERT_EQ(bytes[i], 255) << i / 4;
 }
 
 }  // namespace

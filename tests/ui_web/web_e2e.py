@@ -272,6 +272,7 @@ def numerology(person, menu_key="в", item_key="к", refusals=False):
     if refusals:  # Greek and CJK letters Windows-1251 lacks
         refused(person, "Ф:", ["Ω", "中"], "Иванов")
         pasted(person, "Ф:", "Сидоров-Петров😀Ωабвгдеёжз", "Сидоров-Петровабвгде")
+        pasted(person, "Ф:", "Andr\u00e9 Ива\u0301нов", "Andre Иванов")  # é keeps its e, а́ its а
         pasted(person, "Ф:", "Иванов", "Иванов")
     person.press("Tab")
     person.type_into("numerology dialog", "И:", "Иван")

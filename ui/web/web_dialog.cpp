@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/dialog_manager.h"
+#include "ui/edit_text.h"
 #include "ui/web/web_json.h"
 #include "ui/web/web_page.h"
 #include "ui/win1251.h"
@@ -119,20 +120,17 @@ std::string EditText(int id) {
   return std::string(buffer.data(), static_cast<std::size_t>(length));
 }
 
-// Keeps what Windows-1251 can hold, up to maxChars characters.
-std::string FitToEdit(const std::string& utf8, int maxChars) {
-  std::string out;
-  for (std::size_t i = 0; i < utf8.size() && static_cast<int>(out.size()) < maxChars;) {
-    char32_t codePoint = 0;
-    const std::size_t at = i;
-    if (!detail::NextUtf8(utf8.data(), utf8.size() + 1, i, codePoint)) {
-      i = at + 1;
-      continue;
-    }
-    const int byte = detail::EncodeWin1251(codePoint);
-    if (byte >= 0x20) out += static_cast<char>(byte);
-  }
-  return out;
+// The browser's decomposition of one character (String.normalize), which
+// the layer's rule for edits borrows.
+std::u32string Decomposed(char32_t c) {
+  char buffer[64];
+  const int length = VedanorPageDecompose(static_cast<int>(c), buffer, sizeof buffer);
+  return Utf8ToCodePoints(std::string_view(buffer, static_cast<std::size_t>(length)));
+}
+
+// The page hands the text composed (NFC).
+std::string FitToEdit(const std::string& composedUtf8, std::size_t maxChars) {
+  return ui::FitToEdit(Utf8ToCodePoints(composedUtf8), maxChars, &Decomposed);
 }
 
 }  // namespace
@@ -141,14 +139,14 @@ void TWebDialog::FitEdit(int id) {
   auto* edit = dynamic_cast<TEdit*>(Dialog.FindControl(id));
   if (edit == nullptr) return;
   const std::string typed = EditText(id);
-  const std::string fitted = Win1251ToUtf8(FitToEdit(typed, edit->TextLen - 1));
+  const std::string fitted = Win1251ToUtf8(FitToEdit(typed, edit->MaxChars()));
   if (fitted != typed) VedanorPageSetEdit(id, fitted.c_str());
 }
 
 void TWebDialog::ControlsFromPage() {
   for (const auto& control : Dialog.Controls()) {
     if (auto* edit = dynamic_cast<TEdit*>(control.get()))
-      edit->SetText(FitToEdit(EditText(edit->Id), edit->TextLen - 1));
+      edit->SetText(FitToEdit(EditText(edit->Id), edit->MaxChars()));
     else if (auto* list = dynamic_cast<TListBox*>(control.get()))
       list->Selection = VedanorPageGetList(list->Id);
   }
@@ -176,7 +174,7 @@ int TWebDialog::Run() {
       }
       case ev_CloseBox: code = Press(DialogKeyAction(TDialogKey::CloseBox, false).ButtonId); break;
       case ev_Edit: FitEdit(VedanorPageEventId()); break;
-      default: code = IDCANCEL;  // the program is ending
+      default: code = DialogCodeWithoutButton();  // the program is ending
     }
   }
   VedanorPageCloseDialog();

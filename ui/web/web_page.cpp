@@ -21,6 +21,8 @@ EM_JS(void, VedanorPageCloseDialog, (), { VedanorPage.closeDialog(); });
 EM_JS(void, VedanorPageSetEdit, (int id, const char* utf8), { VedanorPage.setEdit(id, UTF8ToString(utf8)); });
 EM_JS(int, VedanorPageGetEdit, (int id, char* buffer, int size),
       { return stringToUTF8(VedanorPage.getEdit(id), buffer, size); });
+EM_JS(int, VedanorPageDecompose, (int codePoint, char* buffer, int size),
+      { return stringToUTF8(String.fromCodePoint(codePoint).normalize('NFD'), buffer, size); });
 EM_JS(void, VedanorPageSetList, (int id, const char* json, int selection),
       { VedanorPage.setList(id, UTF8ToString(json), selection); });
 EM_JS(int, VedanorPageGetList, (int id), { return VedanorPage.getList(id); });

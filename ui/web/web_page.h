@@ -34,6 +34,8 @@ void VedanorPageCloseDialog();
 void VedanorPageSetEdit(int id, const char* utf8);
 // The edit's text as UTF-8, composed (NFC), into buffer; its length in bytes.
 int VedanorPageGetEdit(int id, char* buffer, int size);
+// One character's canonical decomposition (NFD) as UTF-8, into buffer; its length in bytes.
+int VedanorPageDecompose(int codePoint, char* buffer, int size);
 void VedanorPageSetList(int id, const char* json, int selection);
 int VedanorPageGetList(int id);
 void VedanorPageEnable(int enable);

@@ -1,5 +1,5 @@
 #pragma once
-// An icon resource as the pixels a canvas takes.
+// An icon resource as the bytes a canvas takes.
 
 #include <cstdint>
 #include <vector>
@@ -8,11 +8,7 @@
 
 namespace ui::web {
 
-struct TPicture {
-  int Width = 0, Height = 0;
-  std::vector<std::uint8_t> Rgba;  // row by row, top first
-};
-
-TPicture PictureFromIcon(const TIconResource& icon);
+// Red, green, blue, alpha for each pixel, row by row from the top.
+std::vector<std::uint8_t> RgbaBytes(const TIconResource& icon);
 
 }  // namespace ui::web

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <set>
+#include <vector>
 #include <string>
 
 #include <emscripten.h>
@@ -66,8 +67,8 @@ class TWebDC : public TDeviceContext {
   static void SendIcon(const TIconResource& icon) {
     static std::set<int> sent;
     if (!sent.insert(icon.Id).second) return;
-    const TPicture picture = PictureFromIcon(icon);
-    VedanorPageIcon(icon.Id, picture.Rgba.data(), picture.Width, picture.Height);
+    const std::vector<std::uint8_t> rgba = RgbaBytes(icon);
+    if (!rgba.empty()) VedanorPageIcon(icon.Id, rgba.data(), icon.Width, icon.Height);
   }
 
  private:
@@ -94,7 +95,7 @@ int TWebScreen::ShowMessageBox(TWindow*, const char* text, const char* caption, 
 int TWebScreen::RunDialog(TDialog& dialog) {
   const TDialogTemplate* dialogTemplate = FindDialogTemplate(dialog.ResourceId);
   if (dialogTemplate == nullptr) return em_InvalidWindow;
-  if (Quitting) return IDCANCEL;
+  if (Quitting) return DialogCodeWithoutButton();
   TWebDialog window(dialog, *dialogTemplate);
   return window.Run();
 }
