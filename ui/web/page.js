@@ -399,7 +399,6 @@ var VedanorPage = (function () {
   // A modal of the page: a <dialog> with a caption bar, placed over the main
   // window's client area, scaled with it and never wider than the screen.
   function Modal(role, caption, onClose) {
-    var self = this;
     this.returnFocus = document.activeElement;
     this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true' }, document.body);
     this.frame = el('div', { cls: 'frame' }, this.dialog);
@@ -413,7 +412,7 @@ var VedanorPage = (function () {
     this.body = el('div', { cls: 'body' }, this.frame);
     this.at = null;
     dialogs.push(this);
-    self.dialog.showModal();
+    this.dialog.showModal();
   }
 
   Modal.prototype.place = function () {
@@ -649,8 +648,8 @@ var VedanorPage = (function () {
     list.addEventListener('keydown', function (e) {
       if (e.altKey || e.ctrlKey || e.metaKey) return;
       var n = options(list).length, at = selectedIndex(list);
-      var page = Math.max(1, Math.floor(list.clientHeight / ((options(list)[0] || {}).offsetHeight || 16)) - 1);
-      var to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: n - 1, PageDown: at + page, PageUp: at - page }[e.key];
+      var rows = Math.max(1, Math.floor(list.clientHeight / ((options(list)[0] || {}).offsetHeight || 16)) - 1);
+      var to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: n - 1, PageDown: at + rows, PageUp: at - rows }[e.key];
       if (to === undefined || !n) return;
       e.preventDefault();
       select(list, Math.max(0, Math.min(n - 1, at < 0 && e.key === 'ArrowDown' ? 0 : to)));

@@ -2,8 +2,8 @@
 
 #include <cstring>
 #include <set>
-#include <vector>
 #include <string>
+#include <vector>
 
 #include <emscripten.h>
 
