@@ -6,6 +6,7 @@
 #   sh tools/bench.sh startup         the start-up and dream-dialog figures only
 #   sh tools/bench.sh commands [ARG]  the Google Benchmark program only, ARGs passed on
 #   sh tools/bench.sh windows         vedanor.exe's size and start-up under Wine (build-bench-windows)
+#   sh tools/bench.sh web [PAIRS]     the web edition in headless Chromium: size, load, key to box
 # VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
 # VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
@@ -13,6 +14,12 @@
 # priority (root only), which steadies the figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
+if [ "${1:-}" = web ]; then
+  sh tools/deps.sh
+  cmake --preset web >/dev/null
+  cmake --build --preset web -j "$(nproc)"
+  exec /usr/bin/python3 bench/web_bench.py build-web/site ${2:+"$2"}
+fi
 LC_ALL=C  # numbers with a decimal point, for sort and awk
 export LC_ALL
 what=${1:-all}
@@ -26,7 +33,7 @@ fi
 case "$what" in
   all | startup) [ $# -gt 0 ] && shift ;;
   commands) shift ;;
-  *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...] | windows]" >&2; exit 2 ;;
+  *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...] | windows | web [PAIRS]]" >&2; exit 2 ;;
 esac
 runs=${VEDANOR_BENCH_RUNS:-21}
 wm=${VEDANOR_BENCH_WM:-openbox}

@@ -4,6 +4,7 @@
 #   sh tools/deps.sh run       building and running the program (tools/run.sh)
 #   sh tools/deps.sh package   that, and building the Debian package (cpack -G DEB)
 #   sh tools/deps.sh windows   building the Windows edition and running it under Wine
+#   sh tools/deps.sh web       building the web edition and serving it (tools/run.sh web)
 #   sh tools/deps.sh [test]    all of it and every test tool (tools/test.sh, check-deb.sh)
 set -eu
 
@@ -29,7 +30,13 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
   clang libclang-rt-14-dev
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
-  emscripten nodejs node-acorn googletest"
+  emscripten nodejs node-acorn googletest
+  chromium chromium-driver"
+# The web edition: its compiler, node and acorn for the compiler's linker,
+# GoogleTest's source for the suite its preset builds, Python to put the site
+# together and serve it. (Headless Chromium and its WebDriver, for the web
+# edition's end-to-end run, are in the test tools above.)
+web="cmake make python3 emscripten nodejs node-acorn googletest"
 
 # The Windows edition: its compiler, Wine to run it, rsvg-convert for the
 # icon's large sizes, msitools' wixl for the MSI, an X server for its tests.
@@ -41,7 +48,8 @@ case "${1:-test}" in
   windows) packages=$windows ;;
   package) packages="$run $package" ;;
   test) packages="$run $package $test $windows" ;;
-  *) echo "usage: sh tools/deps.sh [run | package | windows | test]" >&2; exit 2 ;;
+  web) packages=$web ;;
+  *) echo "usage: sh tools/deps.sh [run | package | windows | web | test]" >&2; exit 2 ;;
 esac
 
 missing=""

@@ -67,6 +67,8 @@ step "unit suite under Wine" ctest --preset windows -L unit -j "$jobs"
 step "Windows edition" ctest --test-dir build-windows -L win32 --output-on-failure
 step "build web (emscripten)" build web
 step "unit suite under node" ctest --preset web -L unit -j "$jobs"
+# Its backend's own tests under node, and the site in headless Chromium, online and then offline.
+step "web edition" ctest --preset web -LE unit
 step "same unit suite on all three" same_unit_suite
 step "build with clang" clang_build
 step "suite built with clang" ctest --test-dir build-clang -LE e2e -j "$jobs" --output-on-failure

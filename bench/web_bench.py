@@ -1,0 +1,230 @@
+#!/usr/bin/python3
+"""The web edition's figures, in headless Chromium:
+
+- the size of the site's files, gzipped (-9), each and in all;
+- page load to the main window's first picture, against a stand-in page that
+  draws the same window in plain HTML and CSS without WebAssembly, in pairs
+  whose order alternates, every load cold (no HTTP cache, no service worker);
+- from a key to the box or dialog it opens: whether the box is in the first
+  frame after the key, the time the key's handling took (the program
+  suspended and resumed through Asyncify included), and the key to the
+  frame that shows the box (the Event Timing API, 8 ms steps).
+
+    /usr/bin/python3 web_bench.py SITE_DIR [PAIRS]
+"""
+
+import functools
+import gzip
+import http.server
+import shutil
+import statistics
+import sys
+import tempfile
+import threading
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+ROOT = HERE.parent
+sys.path.insert(0, str(ROOT / "tests" / "ui_web"))
+sys.path.insert(0, str(ROOT / "packaging" / "web"))
+sys.dont_write_bytecode = True
+
+import make_site  # noqa: E402
+import webdriver  # noqa: E402
+
+SIZE_GOAL = 100 * 1024
+LOAD_GOAL = 1.10
+FRAME_MS = 16.7
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+def stand_in(folder, site):
+    """The same window as the program draws it (its title bar, menu bar and
+    banner with the icon twice), in plain HTML with the page's own CSS."""
+    css = next(site.glob("page.*.css"))
+    shutil.copy(css, folder / css.name)
+    rows = make_site.read_xpm(ROOT / "resources" / "icon100.xpm")
+    (folder / "icon.png").write_bytes(make_site.png(rows, 1))
+    (folder / "index.html").write_text(f"""<!doctype html>
+<html lang="ru"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title>Веданор</title><link rel="stylesheet" href="{css.name}">
+<style>.banner {{ position: absolute; left: 130px; top: 45px; font: italic bold 39.7px "Courier New", Courier,
+"Nimbus Mono PS", "Liberation Mono", monospace; color: #969b00; background: #fff; }}
+.client img {{ position: absolute; top: 3px; width: 32px; height: 32px; image-rendering: pixelated; }}</style>
+</head><body><main class="stage">
+<section class="window" style="width:450px;height:250px" aria-label=" Веданор for Windows">
+<div class="titlebar"><img class="titleicon" src="icon.png" alt=""><span class="title"> Веданор for Windows</span>
+<button class="tb minimize" aria-label="Свернуть"></button><button class="tb close" aria-label="Закрыть"></button></div>
+<div class="menubar" role="menubar"><div class="top"><div class="topitem" role="menuitem"><u>В</u>ыбор</div></div>
+<div class="top"><div class="topitem" role="menuitem"><u>П</u>омощь</div></div></div>
+<div class="client"><img src="icon.png" alt="" style="left:3px"><span class="banner">Веданор</span>
+<img src="icon.png" alt="" style="left:407px"></div>
+</section></main></body></html>
+""", encoding="utf-8")
+
+
+FIRST_PICTURE = """
+var done = arguments[arguments.length - 1];
+function look() {
+  var paint = performance.getEntriesByName('first-contentful-paint')[0];
+  if (paint) done(paint.startTime); else setTimeout(look, 10);
+}
+look();
+"""
+
+
+def cdp(session, command, params):
+    session.call("POST", "/goog/cdp/execute", {"cmd": command, "params": params})
+
+
+def sizes(site):
+    rows = []
+    for path in sorted(site.iterdir()):
+        data = path.read_bytes()
+        rows.append((path.name, len(data), len(gzip.compress(data, 9, mtime=0))))
+    return rows
+
+
+def load_pairs(session, site_url, stand_in_url, pairs):
+    page, plain, ratios = [], [], []
+    for n in range(pairs + 1):
+        order = [("page", site_url), ("plain", stand_in_url)]
+        if n % 2:
+            order.reverse()
+        got = {}
+        for what, url in order:
+            session.get("about:blank")
+            session.get(url)
+            got[what] = session.async_script(FIRST_PICTURE)
+        if n == 0:
+            continue  # the browser's own first load of each warms its processes
+        page.append(got["page"])
+        plain.append(got["plain"])
+        ratios.append(got["page"] / got["plain"])
+    return page, plain, ratios
+
+
+KEY_PROBE = """
+window.benchKeys = [];
+window.benchFrames = 0;
+(function tick() { window.benchFrames++; requestAnimationFrame(tick); })();
+window.addEventListener('keydown', function (e) {  // before the page's own, on document
+  window.benchKeys.push({key: e.key, at: e.timeStamp, frame: window.benchFrames, opened: null});
+}, true);
+new MutationObserver(function () {
+  var last = window.benchKeys[window.benchKeys.length - 1];
+  var open = document.querySelectorAll('dialog[open]').length;
+  if (last && last.opened === null && open) { last.opened = window.benchFrames; last.done = performance.now(); }
+}).observe(document.body, {childList: true, subtree: true, attributes: true, attributeFilter: ['open']});
+new PerformanceObserver(function (list) {
+  list.getEntries().forEach(function (entry) {
+    if (entry.name !== 'keydown') return;
+    window.benchKeys.forEach(function (k) {
+      if (Math.abs(k.at - entry.startTime) < 0.5) k.presented = entry.duration;
+    });
+  });
+}).observe({type: 'event', durationThreshold: 16, buffered: true});
+"""
+
+
+def key_to_box(session, site_url, rounds):
+    """Opens boxes and dialogs from the keyboard, rounds times each, and sees when each shows."""
+    steps = [  # the keys before, the key measured, what it opens, how the command is then ended
+        (["Alt+в"], "г", "the casting's first box", None),
+        ([], "Enter", "the casting's prompt", None),
+        ([], "Enter", "the casting dialog", "Enter"),
+        (["Alt+в"], "с", "the dream dialog (119 words)", "Escape"),
+        (["Alt+в"], "к", "the numerology hint", None),
+        ([], "Enter", "the numerology dialog", "Escape"),
+        (["Alt+п"], "о", "About", "Escape"),
+        (["Alt+п"], "с", "Help", "Escape"),
+        (["Alt+в"], "в", "the close question", "Escape"),
+    ]
+    session.get("about:blank")
+    session.get(site_url)
+    session.async_script(FIRST_PICTURE)
+    session.script(KEY_PROBE)
+    results = {what: [] for _, _, what, _ in steps}
+    for _, (before, key, what, finish) in ((r, step) for r in range(rounds) for step in steps):
+        for k in before:
+            session.keys(k)
+        session.script("window.benchKeys = []")
+        session.keys(key)
+        time.sleep(0.15)
+        probe = session.script("return window.benchKeys.filter(function (k) { return k.opened !== null; })")
+        if probe:
+            k = probe[0]
+            results[what].append((k["opened"] - k["frame"] + 1, k["done"] - k["at"], k.get("presented") or 0))
+        else:
+            results[what].append(None)
+        while finish and session.script("return document.querySelectorAll('dialog[open]').length"):
+            session.keys(finish)
+            time.sleep(0.03)
+    return results
+
+
+def main(argv):
+    if len(argv) not in (2, 3):
+        print(__doc__, file=sys.stderr)
+        return 2
+    site = Path(argv[1]).resolve()
+    pairs = int(argv[2]) if len(argv) == 3 else 21
+    work = Path(tempfile.mkdtemp(prefix="vedanor-web-bench-"))
+    (work / "site").symlink_to(site)
+    (work / "stand-in").mkdir()
+    stand_in(work / "stand-in", site)
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=str(work)))
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    base = f"http://127.0.0.1:{server.server_address[1]}/"
+    session = webdriver.Session(1280, 800)
+    try:
+        print("Size of the site's files, gzipped -9:")
+        rows = sizes(site)
+        for name, raw, packed in rows:
+            print(f"  {name:36} {raw:8} B  {packed:7} B gzipped")
+        total = sum(packed for _, _, packed in rows)
+        print(f"  all {len(rows)} files: {total} B = {total / 1024:.1f} KiB gzipped "
+              f"(goal at most {SIZE_GOAL / 1024:.0f} KiB: {'met' if total <= SIZE_GOAL else 'NOT met'})")
+
+        cdp(session, "Network.enable", {})
+        cdp(session, "Network.setCacheDisabled", {"cacheDisabled": True})
+        cdp(session, "Network.setBypassServiceWorker", {"bypass": True})
+        page, plain, ratios = load_pairs(session, base + "site/", base + "stand-in/", pairs)
+        ratio = statistics.median(ratios)
+        print(f"Load to the main window's first picture (first contentful paint), {pairs} pairs, cold:")
+        print(f"  the page       median {statistics.median(page):6.1f} ms  (min {min(page):.1f}, max {max(page):.1f})")
+        print(f"  the stand-in   median {statistics.median(plain):6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
+        print(f"  ratio pair by pair: median {ratio:.3f} (min {min(ratios):.3f}, max {max(ratios):.3f}); "
+              f"goal at most {LOAD_GOAL}: {'met' if ratio <= LOAD_GOAL else 'NOT met'}")
+
+        cdp(session, "Network.setCacheDisabled", {"cacheDisabled": False})
+        rounds = 5
+        print(f"From a key to the box or dialog it opens, {rounds} times each (frame 1: the first frame after"
+              " the key; Event Timing reports a key to its frame in 8 ms steps, and nothing under 16 ms):")
+        for what, runs in key_to_box(session, base + "site/", rounds).items():
+            if None in runs:
+                print(f"  {what:32} did not open {runs.count(None)} of {rounds} times")
+                continue
+            frames = max(r[0] for r in runs)
+            handled = [r[1] for r in runs]
+            presented = [r[2] for r in runs]
+            shown = "under 16 ms" if max(presented) == 0 else f"at most {max(presented):.0f} ms"
+            print(f"  {what:32} latest in frame {frames}; handled in {statistics.median(handled):4.1f} ms median,"
+                  f" {max(handled):4.1f} max; key to the frame that shows it {shown}")
+        return 0
+    finally:
+        session.close()
+        server.shutdown()
+        server.server_close()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

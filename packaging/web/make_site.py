@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""Puts the web edition's folder together: the page, the program, the
+manifest, the icons and the service worker, every file but the page and
+the worker named by its content's hash.
+
+    make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
+"""
+
+import argparse
+import hashlib
+import json
+import re
+import shutil
+import struct
+import sys
+import zlib
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+
+
+def read_xpm(path):
+    """The picture's rows as (r, g, b, a) tuples."""
+    lines = re.findall(r'"((?:[^"\\]|\\.)*)"', path.read_text(encoding="ascii"))
+    width, height, colours, per_pixel = (int(v) for v in lines[0].split()[:4])
+    palette = {}
+    for line in lines[1:1 + colours]:
+        key, rest = line[:per_pixel], line[per_pixel:].split()
+        value = rest[rest.index("c") + 1]
+        palette[key] = (0, 0, 0, 0) if value.lower() == "none" else \
+            tuple(int(value[i:i + 2], 16) for i in (1, 3, 5)) + (255,)
+    rows = []
+    for line in lines[1 + colours:1 + colours + height]:
+        rows.append([palette[line[x * per_pixel:(x + 1) * per_pixel]] for x in range(width)])
+    return rows
+
+
+def png(rows, scale):
+    """The picture enlarged scale times, pixel for pixel, as a PNG."""
+    raw = bytearray()
+    for row in rows:
+        line = bytearray(b"\0")
+        for pixel in row:
+            line += bytes(pixel) * scale
+        raw += bytes(line) * scale
+    width, height = len(rows[0]) * scale, len(rows) * scale
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0))
+            + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+
+
+def hashed(name, data):
+    stem, dot, ext = name.partition(".")
+    return f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{ext}"
+
+
+def main(argv):
+    parser = argparse.ArgumentParser()
+    for option in ("--version", "--program", "--page", "--icon", "--svg", "--out"):
+        parser.add_argument(option, required=True)
+    args = parser.parse_args(argv)
+    program, page, out = Path(args.program), Path(args.page), Path(args.out)
+
+    files = {  # the name the page refers to: the content
+        "vedanor.js": (program / "vedanor.js").read_bytes(),
+        "vedanor.wasm": (program / "vedanor.wasm").read_bytes(),
+        "page.js": (page / "page.js").read_bytes(),
+        "page.css": (page / "page.css").read_bytes(),
+        "icon.svg": Path(args.svg).read_bytes(),
+    }
+    rows = read_xpm(Path(args.icon))
+    for size in (192, 512):
+        files[f"icon-{size}.png"] = png(rows, size // len(rows))
+    names = {name: hashed(name, data) for name, data in files.items()}
+
+    manifest = {
+        "name": "Веданор",
+        "short_name": "Веданор",
+        "description": "Гадание на гексаграммах «Книги Перемен», кабалистика имени и сонник",
+        "lang": "ru",
+        "start_url": "./",
+        "scope": "./",
+        "display": "standalone",
+        "background_color": "#008080",
+        "theme_color": "#000080",
+        "icons": [
+            {"src": names["icon-192.png"], "sizes": "192x192", "type": "image/png"},
+            {"src": names["icon-512.png"], "sizes": "512x512", "type": "image/png"},
+            {"src": names["icon.svg"], "sizes": "any", "type": "image/svg+xml"},
+        ],
+    }
+    files["manifest.webmanifest"] = json.dumps(manifest, ensure_ascii=False, indent=1).encode()
+    names["manifest.webmanifest"] = hashed("manifest.webmanifest", files["manifest.webmanifest"])
+
+    index = (HERE / "index.html.in").read_text(encoding="utf-8")
+    index = index.replace("@manifest@", names["manifest.webmanifest"])
+    for name, target in names.items():
+        index = index.replace(f"@{name}@", target)
+    if re.search(r"@[\w.-]+@", index):
+        raise SystemExit("make_site.py: a name in index.html.in was left unfilled")
+
+    digest = hashlib.sha256()
+    for name in sorted(names):
+        digest.update(names[name].encode())
+    digest.update(index.encode())
+    cached = ["./", "index.html"] + sorted(names.values())
+    worker = (HERE / "sw.js.in").read_text(encoding="utf-8")
+    worker = worker.replace("@version@", args.version).replace("@digest@", digest.hexdigest()[:10])
+    worker = worker.replace("@files@", json.dumps(cached))
+
+    if out.exists():
+        shutil.rmtree(out)
+    out.mkdir(parents=True)
+    for name, data in files.items():
+        (out / names[name]).write_bytes(data)
+    (out / "index.html").write_text(index, encoding="utf-8")
+    (out / "sw.js").write_text(worker, encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))

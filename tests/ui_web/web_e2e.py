@@ -1,0 +1,640 @@
+#!/usr/bin/python3
+"""Runs the web edition in headless Chromium and goes through every command
+as a person or an assistive tool would, finding each thing by its ARIA role
+and name, and checks what the boxes and dialogs say against the oracles of
+the desktop run (tests/e2e/vedanor_e2e.py).
+
+    /usr/bin/python3 web_e2e.py SITE_DIR OUTPUT_DIR
+
+The first visit runs at 1280 x 800 from the keyboard (the Russian letters and,
+for some commands, the same keys in the Latin layout), with the mouse for
+About and Help; the program is ended with «Да» and started again from the
+page. Then the server is stopped and the second visit, from the service
+worker's cache alone, runs the commands again at 360 x 640 by touch and keys.
+OUTPUT_DIR receives a screenshot of every step and the transcript web-e2e.log.
+"""
+
+import functools
+import http.server
+import re
+import shutil
+import sys
+import tempfile
+import threading
+import time
+import traceback
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "e2e"))
+sys.dont_write_bytecode = True
+
+import webdriver  # noqa: E402
+import vedanor_e2e as oracle  # noqa: E402
+from vedanor_e2e import Failure, check  # noqa: E402
+
+TOTAL_SECONDS = 150
+CLOSE_BOX = "Закрыть"
+ENDED = "Веданор завершил работу."
+RESTART = "Запустить снова"
+POLL = 0.02
+
+
+class Server:
+    """The site over HTTP on a free port, until stop(): then nothing answers."""
+
+    def __init__(self, site, port=0):
+        handler = functools.partial(Quiet, directory=str(site))
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", port), handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+        self.requests = 0
+
+    def stop(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+        self.thread.join(5)
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    def log_message(self, *args):
+        pass
+
+    def end_headers(self):
+        # As a static host would; the service worker decides what is kept.
+        self.send_header("Cache-Control", "no-cache")
+        super().end_headers()
+
+
+class Deadline:
+    def __init__(self, seconds):
+        self.end = time.monotonic() + seconds
+
+    def left(self):
+        return self.end - time.monotonic()
+
+
+class Thing:
+    """An element as an assistive tool sees it."""
+
+    def __init__(self, element):
+        self.element = element
+        self.role = element.role
+        self.name = element.name
+
+    def __repr__(self):
+        return f"{self.role} {self.name!r}"
+
+
+class Person:
+    def __init__(self, session, out_dir, log, deadline):
+        self.session = session
+        self.out_dir = out_dir
+        self.log = log
+        self.deadline = deadline
+        self.shots = 0
+
+    # What is there ------------------------------------------------------
+
+    def things(self, within=None, selector="[role], button, input, dialog, section, canvas"):
+        return [Thing(e) for e in self.session.find_all(selector, within)]
+
+    def find(self, role, name, within=None):
+        for thing in self.things(within):
+            if thing.role == role and thing.name == name:
+                return thing
+        return None
+
+    def modals(self):
+        return self.session.find_all("dialog[open]")
+
+    def wait_for(self, what, probe, seconds=5):
+        """probe() until it gives something other than None or False."""
+        end = time.monotonic() + seconds
+        while True:
+            value = probe()
+            if value not in (None, False):
+                return value
+            if time.monotonic() > end or self.deadline.left() < 0:
+                raise Failure(f"waited {seconds} s for {what}")
+            time.sleep(POLL)
+
+    def shot(self, name):
+        self.shots += 1
+        path = self.out_dir / f"{self.shots:02d}-{name}.png"
+        self.session.screenshot(path)
+        return path
+
+    def press(self, *keys):
+        self.session.keys(*keys)
+
+    def focus(self):
+        active = self.session.active()
+        return (active.role, active.name)
+
+    # The main window --------------------------------------------------------
+
+    def main_window(self):
+        return self.find("region", oracle.MAIN_CAPTION)
+
+    def back_to_main(self, shot, focus=("image", "Веданор")):
+        self.wait_for("the last box to close", lambda: not self.modals())
+        main = self.wait_for("the main window", self.main_window)
+        check("main window's banner", self.find("image", "Веданор", main.element) is not None, True)
+        # Focus went into each box and comes back to where the command was chosen from.
+        check("focus back in the main window", self.focus(), focus)
+        self.shot(shot)
+
+    def menu_items(self, menu):
+        """The items of the open menu named menu; "" for a separator."""
+        popup = self.find("menu", menu)
+        if popup is None:
+            return None
+        return ["" if t.role == "separator" else t.name
+                for t in self.things(popup.element) if t.role in ("menuitem", "separator")]
+
+    def choose(self, menu, menu_key, items, item_key, shot):
+        """Opens a menu by its key, checks it, and presses an item's letter."""
+        self.press(f"Alt+{menu_key}")
+        shown = self.wait_for(f"the menu {menu!r} to open", lambda: self.menu_items(menu))
+        check(f"the items of the menu {menu!r}", shown, items)
+        check(f"focus in the menu {menu!r}", self.focus(), ("menuitem", items[0]))
+        self.shot(shot)
+        self.press(item_key)
+
+    # Boxes and dialogs ------------------------------------------------------
+
+    def top(self, what, role, caption, count=1):
+        def probe():
+            open_now = self.modals()
+            return open_now if len(open_now) == count else None
+        dialog = self.wait_for(f"{what} to open", probe)[-1]
+        thing = Thing(dialog)
+        check(f"{what}: role", thing.role, role)
+        # The name as a screen reader gets it, runs of spaces as one; the
+        # caption itself as the page shows it.
+        check(f"{what}: name", thing.name, re.sub(" +", " ", caption))
+        shown = self.session.find_all(f"#{dialog.attribute('aria-labelledby')}", dialog)
+        check(f"{what}: caption", [e.text for e in shown], [caption])
+        return dialog
+
+    def buttons(self, dialog):
+        return [t.name for t in self.things(dialog, "button") if t.name != CLOSE_BOX]
+
+    def box(self, what, shot, caption, text=None, buttons=oracle.OK, count=1):
+        dialog = self.top(what, "alertdialog", caption, count)
+        described = dialog.attribute("aria-describedby")
+        shown = self.session.find_all(f"#{described}", dialog)
+        check(f"{what}: described by one text", len(shown), 1)
+        said = shown[0].text
+        if text is not None:
+            check(f"{what}: text", said, text)
+        check(f"{what}: buttons", self.buttons(dialog), list(buttons))
+        check(f"{what}: focus", self.focus(), ("button", buttons[0]))
+        self.shot(shot)
+        return said
+
+    def dialog(self, what, shot, caption, texts, buttons, focus):
+        dialog = self.top(what, "dialog", caption)
+        leaves = [e.text for e in self.session.find_all(".area div:not(:has(*))", dialog)
+                  if e.attribute("role") is None]
+        check(f"{what}: texts", [t for t in leaves if t], texts)
+        check(f"{what}: buttons", self.buttons(dialog), buttons)
+        if focus is not None:
+            check(f"{what}: focus", self.focus(), focus)
+        self.shot(shot)
+        return dialog
+
+    def type_into(self, what, label, text):
+        check(f"{what}: focus before typing {text!r}", self.focus(), ("textbox", label))
+        self.session.keys(*text)
+        active = self.session.active()
+        self.wait_for(f"the edit {label!r} to read {text!r}", lambda: active.property("value") == text)
+
+
+# The commands, as the desktop run goes through them ----------------------------
+
+
+def casting(person, numbers, readings, menu_key="в", item_key="г"):
+    person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "casting-menu")
+    person.box("casting introduction", "casting-introduction", " Гексаграммы", oracle.INTRODUCTION)
+    person.press("Enter")
+    person.box("casting prompt", "casting-prompt", " Внимание!", oracle.PROMPT)
+    person.press("Enter")
+    for throw in range(1, 7):
+        person.dialog(f"casting dialog {throw}", f"casting-throw-{throw}", " Гексаграммы",
+                      ["Нажмите клавишу Enter."], ["Enter"], ("button", "Enter"))
+        person.press("Enter")
+    number = oracle.drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы"), numbers)
+    person.log(f"the picture shows hexagram {number}")
+    person.press("Enter")
+    reading = person.box("casting reading", "casting-reading", " Гексаграммы")
+    lines, characters, first = readings[number]
+    shown = reading.split("\n")
+    what = f"casting reading (the picture shows hexagram {number})"
+    check(f"{what}: first line", shown[0], first)
+    check(f"{what}: number of lines", len(shown), lines)
+    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
+    person.press("Enter")
+    if number in oracle.UNLUCKY:
+        person.box("casting warning", "casting-warning", " Внимание!", oracle.WARNING)
+        person.press("Enter")
+    person.back_to_main("casting-done")
+
+
+def refused(person, label, keys, kept):
+    """Keys an edit must not take: what it holds stays as it was."""
+    active = person.session.active()
+    person.session.keys(*keys)
+    time.sleep(0.2)  # the program answers each change at once; give it a moment to be wrong
+    check(f"the edit {label!r} after {keys!r}", active.property("value"), kept)
+
+
+def pasted(person, label, text, kept):
+    """A paste over the whole field, as the clipboard's text arrives."""
+    active = person.session.active()
+    person.session.script("arguments[0].select(); document.execCommand('insertText', false, arguments[1])", active, text)
+    person.wait_for(f"the edit {label!r} to keep {kept!r} of a paste of {text!r}",
+                    lambda: active.property("value") == kept)
+
+
+def numerology(person, menu_key="в", item_key="к", refusals=False):
+    person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "numerology-menu")
+    person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT)
+    person.press("Enter")
+    dialog = person.dialog("numerology dialog", "numerology-dialog", " Кабалистика", ["Ф:", "И:", "Год:"],
+                           ["Ok", "Отмена"], ("textbox", "Ф:"))
+    edits = [(t.name, t.element.property("value")) for t in person.things(dialog, "input")]
+    check("numerology dialog: the edits, named by their texts", edits, [("Ф:", ""), ("И:", ""), ("Год:", "")])
+    person.type_into("numerology dialog", "Ф:", "Иванов")
+    if refusals:  # Greek and CJK letters Windows-1251 lacks
+        refused(person, "Ф:", ["Ω", "中"], "Иванов")
+        pasted(person, "Ф:", "Сидоров-Петров😀Ωабвгдеёжз", "Сидоров-Петровабвгде")
+        pasted(person, "Ф:", "Andr\u00e9 Ива\u0301нов", "Andre Иванов")  # é keeps its e, а́ its а
+        pasted(person, "Ф:", "Иванов", "Иванов")
+    person.press("Tab")
+    person.type_into("numerology dialog", "И:", "Иван")
+    person.press("Tab")
+    person.type_into("numerology dialog", "Год:", "1970")
+    if refusals:  # the field holds four characters
+        refused(person, "Год:", ["5"], "1970")
+    person.shot("numerology-filled")
+    person.press("Enter")
+    for n, meaning in enumerate(oracle.MEANINGS, 1):
+        person.box(f"numerology meaning {n}", f"numerology-meaning-{n}", " Кабалистика", meaning)
+        person.press("Enter")
+    person.box("numerology fateful years", "numerology-years", " Кабалистика", oracle.FATEFUL_YEARS)
+    person.press("Enter")
+    person.back_to_main("numerology-done")
+
+
+def selected_options(person, dialog):
+    listbox = [t for t in person.things(dialog, "[role=listbox]")]
+    check("dream dialog: one list box", [t.role for t in listbox], ["listbox"])
+    options = person.session.find_all("[aria-selected=true]", listbox[0].element)
+    return [Thing(o) for o in options]
+
+
+def dream_book(person, menu_key="в", item_key="с"):
+    person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "dreams-menu")
+    dialog = person.dialog("dream dialog", "dreams-dialog", " Сонник", ["Что приснилось:"], ["Ok", "Отмена"], None)
+    check("dream dialog: focus", person.focus()[0], "listbox")
+    check("dream dialog: the keyword selected at first", [repr(t) for t in selected_options(person, dialog)],
+          ["option 'Арбузы'"])
+    person.press("Down", "Down")
+    person.wait_for("the list's row 2 to be selected",
+                    lambda: [t.name for t in selected_options(person, dialog)] == ["Болото"])
+    person.shot("dreams-selected")
+    person.press("Enter")
+    person.box("dream reading", "dreams-reading", " Сонник", "Болото - плакать будешь.")
+    person.press("Enter")
+    person.back_to_main("dreams-done")
+
+
+def about_and_help_by_mouse(person):
+    person.find("menuitem", "Помощь").element.click()
+    check("the items of the menu 'Помощь'", person.wait_for("the menu", lambda: person.menu_items("Помощь")),
+          oracle.HELP_MENU)
+    person.shot("about-menu")
+    person.find("menuitem", "О программе").element.click()
+    about = person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"))
+    person.find("button", "Ok", about).element.click()
+    person.back_to_main("about-done")
+
+    person.find("menuitem", "Помощь").element.click()
+    person.wait_for("the menu", lambda: person.menu_items("Помощь"))
+    person.find("menuitem", "Справка").element.click()
+    help_window = person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None)
+    person.find("button", CLOSE_BOX, help_window).element.click()
+    person.back_to_main("help-done")
+
+
+def about_and_help_by_keys(person):
+    person.choose("Помощь", "g", oracle.HELP_MENU, "j", "about-menu")  # the Latin layout: G is П, J is О
+    person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"))
+    person.press("Escape")
+    person.back_to_main("about-done")
+    person.choose("Помощь", "п", oracle.HELP_MENU, "с", "help-menu")
+    person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None)
+    person.press("Escape")
+    person.back_to_main("help-done")
+
+
+def nothing_starts_over_a_box(person):
+    """While a box is up, a menu item's action from a script (as an assistive
+    tool invokes it), the menu's keys and a click on the frame start nothing."""
+    person.choose("Выбор", "в", oracle.CHOICE_MENU, "к", "overlap-menu")
+    person.box("numerology hint", "overlap-hint", " Подсказка", oracle.HINT)
+    # Under a modal the main window is inert: an assistive tool lists none of its items.
+    check("menu items an assistive tool sees while a box is up",
+          [t.name for t in person.things() if t.role == "menuitem"], [])
+    for item in person.session.find_all("[role=menuitem]"):
+        person.session.script("arguments[0].click()", item)
+    person.press("Alt+в")
+    person.press("г")
+    close = person.session.find_all("section [aria-label='Закрыть']")
+    for button in close:
+        person.session.script("arguments[0].click()", button)
+    time.sleep(0.5)
+    check("boxes up after every other way in", len(person.modals()), 1)
+    person.box("numerology hint, still the only box", "overlap-still", " Подсказка", oracle.HINT)
+    person.press("Enter")
+    person.dialog("numerology dialog", "overlap-dialog", " Кабалистика", ["Ф:", "И:", "Год:"], ["Ok", "Отмена"],
+                  ("textbox", "Ф:"))
+    person.press("Escape")
+    person.back_to_main("overlap-done")
+
+
+def window_frame(person):
+    """The frame's boxes: minimise to an icon and back; the close box asks the close question."""
+    main = person.main_window()
+    person.find("button", "Свернуть", main.element).element.click()
+    tile = person.wait_for("the minimised window's icon", lambda: person.find("button", oracle.MAIN_CAPTION.strip()))
+    check("the main window while minimised", person.main_window(), None)
+    person.shot("minimised")
+    tile.element.click()
+    main = person.wait_for("the main window restored", person.main_window)
+    person.find("button", "Закрыть", main.element).element.click()
+    person.box("close box question", "close-box-question", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.find("button", "Нет").element.click()
+    person.back_to_main("close-box-declined", ("button", "Закрыть"))
+
+
+def menu_keys(person):
+    """F10 and the arrows, as a menu bar takes them."""
+    person.press("F10")
+    person.wait_for("focus on the menu bar", lambda: person.focus() == ("menuitem", "Выбор"))
+    person.press("Right")
+    person.wait_for("focus on «Помощь»", lambda: person.focus() == ("menuitem", "Помощь"))
+    person.press("Down")
+    check("the items of the menu 'Помощь'", person.wait_for("the menu", lambda: person.menu_items("Помощь")),
+          oracle.HELP_MENU)
+    check("focus in the open menu", person.focus(), ("menuitem", "Справка"))
+    person.press("Down")
+    check("focus past the separator", person.focus(), ("menuitem", "О программе"))
+    person.press("Left")
+    check("the menu on the left opened instead", person.wait_for("the menu", lambda: person.menu_items("Выбор")),
+          oracle.CHOICE_MENU)
+    person.shot("menu-keys")
+    person.press("Escape")
+    person.wait_for("the menu to close", lambda: person.menu_items("Выбор") is None)
+    check("focus after Escape", person.focus(), ("menuitem", "Выбор"))
+    person.press("Escape")
+    person.back_to_main("menu-keys-done")
+
+
+def exit_twice(person):
+    person.choose("Выбор", "в", oracle.CHOICE_MENU, "в", "exit-menu")
+    person.box("exit question", "exit-question", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.press("Tab")
+    person.wait_for("the focus on «Нет»", lambda: person.focus() == ("button", "Нет"))
+    person.shot("exit-no")
+    person.press("Enter")
+    person.back_to_main("exit-declined")
+    person.choose("Выбор", "d", oracle.CHOICE_MENU, "d", "exit-menu-again")  # the Latin layout: D is В
+    person.box("exit question again", "exit-question-again", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    person.press("Enter")
+    status = person.wait_for("the page to say the program ended", lambda: person.find("status", ""))
+    check("the page after «Да»", status.element.text.split("\n")[0], ENDED)
+    check("the program's exit code after «Да»", status.element.attribute("data-exit-code"), "0")
+    check("the main window after «Да»", person.main_window(), None)
+    check("focus after «Да»", person.focus(), ("button", RESTART))
+    person.shot("exited")
+
+
+def touch_dream_book(person):
+    person.session.tap(person.find("menuitem", "Выбор").element)
+    check("the items of the menu 'Выбор'", person.wait_for("the menu", lambda: person.menu_items("Выбор")),
+          oracle.CHOICE_MENU)
+    person.shot("touch-menu")
+    person.session.tap(person.find("menuitem", "Сонник").element)
+    dialog = person.dialog("dream dialog", "touch-dreams", " Сонник", ["Что приснилось:"], ["Ok", "Отмена"], None)
+    check("dream dialog: the keyword selected at first", [t.name for t in selected_options(person, dialog)],
+          ["Арбузы"])
+    person.session.tap(person.find("option", "Болото", dialog).element)
+    person.wait_for("«Болото» to be selected",
+                    lambda: [t.name for t in selected_options(person, dialog)] == ["Болото"])
+    person.session.tap(person.find("button", "Ok", dialog).element)
+    person.box("dream reading", "touch-reading", " Сонник", "Болото - плакать будешь.")
+    person.session.tap(person.find("button", "OK").element)
+    person.back_to_main("touch-done")
+
+
+def updated_site(site, folder):
+    """The site as a new build with a changed stylesheet makes it."""
+    sys.path.insert(0, str(HERE.parent.parent / "packaging" / "web"))
+    import make_site
+    program, page = folder / "program", folder / "page"
+    program.mkdir()
+    page.mkdir()
+    for name, into in (("vedanor.*.js", program / "vedanor.js"), ("vedanor.*.wasm", program / "vedanor.wasm"),
+                       ("page.*.js", page / "page.js")):
+        shutil.copy(next(site.glob(name)), into)
+    (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
+    root = HERE.parent.parent
+    make_site.main(["--version", "update", "--program", str(program), "--page", str(page),
+                    "--icon", str(root / "resources" / "icon100.xpm"),
+                    "--svg", str(root / "packaging" / "icons" / "ru.vedanor.Vedanor.svg"), "--out", str(folder / "site")])
+    return folder / "site"
+
+
+def update_picked_up(person, site, port, work):
+    """A new build on the same address: the page shows it and the worker
+    keeps its files instead of the old ones."""
+    new_site = updated_site(site, work)
+    new_css = next(new_site.glob("page.*.css")).name
+    server = Server(new_site, port)
+    try:
+        start_page(person, server.url, "a new build served")
+        check("the stylesheet the page uses", person.session.script(
+            "return new URL(document.querySelector('link[rel=stylesheet]').href).pathname"), "/" + new_css)
+        kept = person.wait_for("the new worker to keep the new build and drop the old", lambda: (lambda r: r if (
+            len(r["caches"]) == 1 and r["caches"][0].startswith("vedanor-update-") and "/" + new_css in r["kept"])
+            else None)(person.session.async_script("""
+                var done = arguments[arguments.length - 1];
+                caches.keys().then(function (names) {
+                  return Promise.all(names.map(function (n) { return caches.open(n).then(function (c) { return c.keys(); }); }))
+                    .then(function (lists) {
+                      done({caches: names, kept: [].concat.apply([], lists).map(function (r) { return new URL(r.url).pathname; })});
+                    });
+                });
+            """)), 15)
+        person.log(f"after the update the worker keeps {kept['caches']}")
+    finally:
+        server.stop()
+
+
+# The runs ---------------------------------------------------------------------
+
+
+def viewport(session, width, height, mobile):
+    session.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride", "params": {
+        "width": width, "height": height, "deviceScaleFactor": 2 if mobile else 1, "mobile": mobile}})
+    session.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setTouchEmulationEnabled", "params": {
+        "enabled": mobile, "maxTouchPoints": 5 if mobile else 1}})
+
+
+def start_page(person, url, what):
+    person.session.get(url)
+    main = person.wait_for(f"the main window ({what})", person.main_window, 15)
+    check("the page's language", person.session.script("return document.documentElement.lang"), "ru")
+    menubar = person.find("menubar", "Меню")
+    check("the menu bar", [t.name for t in person.things(menubar.element) if t.role == "menuitem" and t.name],
+          ["Выбор", "Помощь"])
+    shortcuts = [e.attribute("aria-keyshortcuts") for e in person.session.find_all("[aria-haspopup]")]
+    check("the menu bar's shortcuts", shortcuts, ["Alt+В", "Alt+П"])
+    box = main.element.rect()
+    # The window is scaled with CSS zoom, which the element's rectangle leaves out.
+    zoom = person.session.script("return arguments[0].currentCSSZoom || 1", main.element)
+    box = {k: box[k] * (zoom if k in ("width", "height") else 1) for k in ("x", "y", "width", "height")}
+    person.log(f"{what}: main window at {box['x']:.0f},{box['y']:.0f} size {box['width']:.0f}x{box['height']:.0f}")
+    return box
+
+
+def centred(person, box, width):
+    check("the main window fits the screen's width", box["width"] <= width + 0.5, True)
+    check("the main window is centred", abs(box["x"] + box["width"] / 2 - width / 2) <= 1, True)
+
+
+def manifest(person):
+    """The manifest the page names, and that each of its icons loads."""
+    script = """
+        var done = arguments[arguments.length - 1];
+        var link = document.querySelector('link[rel=manifest]');
+        fetch(link.href).then(function (r) { return r.json(); }).then(function (m) {
+          return Promise.all(m.icons.map(function (icon) {
+            return fetch(new URL(icon.src, link.href)).then(function (r) { return r.ok && r.headers.get('content-type'); });
+          })).then(function (types) { done({manifest: m, types: types}); });
+        }, function (e) { done({error: String(e)}); });
+    """
+    got = person.session.async_script(script)
+    m = got.get("manifest", {})
+    check("the manifest's name, display and language", (m.get("name"), m.get("display"), m.get("lang")),
+          ("Веданор", "standalone", "ru"))
+    check("the manifest's icons", [(i["sizes"], i["type"]) for i in m.get("icons", [])],
+          [("192x192", "image/png"), ("512x512", "image/png"), ("any", "image/svg+xml")])
+    check("the icons' types as served", got.get("types"), ["image/png", "image/png", "image/svg+xml"])
+
+
+def offline_ready(person):
+    """Waits until the service worker controls the page and holds every file."""
+    script = """
+        var done = arguments[arguments.length - 1];
+        navigator.serviceWorker.ready.then(function () {
+          return caches.keys();
+        }).then(function (names) {
+          return Promise.all(names.map(function (n) { return caches.open(n).then(function (c) { return c.keys(); }); }));
+        }).then(function (lists) {
+          done({controlled: !!navigator.serviceWorker.controller,
+                kept: [].concat.apply([], lists).map(function (r) { return new URL(r.url).pathname; })});
+        }, function (e) { done({error: String(e)}); });
+    """
+    return person.wait_for("the service worker to keep the page",
+                           lambda: (lambda r: r if r.get("controlled") and len(r.get("kept", [])) >= 10 else None)(
+                               person.session.async_script(script)), 15)
+
+
+def run(site, out_dir, log):
+    deadline = Deadline(TOTAL_SECONDS)
+    numbers, readings = oracle.hexagram_book()
+    server = Server(site)
+    session = webdriver.Session(log_path=out_dir / "chromedriver.log")
+    person = Person(session, out_dir, log, deadline)
+    try:
+        session.call("POST", "/timeouts", {"script": 20000})
+        viewport(session, 1280, 800, False)
+        box = start_page(person, server.url, "first visit, 1280 x 800")
+        centred(person, box, 1280)
+        check("the main window's size at 1280 x 800", (round(box["width"]), round(box["height"])), (450, 250))
+        person.shot("started")
+        manifest(person)
+        casting(person, numbers, readings)
+        numerology(person, "d", "r")  # the Latin layout: D is В, R is К
+        dream_book(person)
+        about_and_help_by_mouse(person)
+        about_and_help_by_keys(person)
+        nothing_starts_over_a_box(person)
+        window_frame(person)
+        menu_keys(person)
+        exit_twice(person)
+        person.find("button", RESTART).element.click()
+        person.wait_for("the main window after the restart", person.main_window, 15)
+        person.shot("restarted")
+        kept = offline_ready(person)
+        log(f"kept by the service worker: {sorted(kept['kept'])}")
+
+        server.stop()
+        log("server stopped")
+        viewport(session, 360, 640, True)
+        box = start_page(person, server.url, "second visit, no server, 360 x 640")
+        centred(person, box, 360)
+        person.shot("offline-started")
+        touch_dream_book(person)
+        casting(person, numbers, readings, "в", "г")
+        numerology(person, refusals=True)
+        about_and_help_by_keys(person)
+        exit_twice(person)
+        with tempfile.TemporaryDirectory(prefix="vedanor-web-update-") as work:
+            update_picked_up(person, site, server.httpd.server_address[1], Path(work))
+        log("PASSED")
+        return 0
+    except Exception as error:
+        log(f"FAILED: {error if isinstance(error, Failure) else traceback.format_exc()}")
+        try:
+            log(f"screenshot: {person.shot('failure').name}")
+        except Exception:
+            pass
+        return 1
+    finally:
+        session.close()
+        try:
+            server.stop()
+        except Exception:
+            pass
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    site, out_dir = Path(argv[1]).resolve(), Path(argv[2]).resolve()
+    out_dir.mkdir(parents=True, exist_ok=True)
+    for old in out_dir.glob("*.png"):
+        old.unlink()
+    transcript = open(out_dir / "web-e2e.log", "w", encoding="utf-8")
+
+    def log(line):
+        print(line, flush=True)
+        transcript.write(line + "\n")
+        transcript.flush()
+
+    started = time.monotonic()
+    code = run(site, out_dir, log)
+    log(f"{time.monotonic() - started:.1f} s")
+    return code
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

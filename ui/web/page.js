@@ -1,0 +1,687 @@
+// The page side of the screen: the main window, its menu, the boxes and the
+// dialogs as HTML elements, built from what the program describes (JSON) and
+// answering its waits. The program decides; this only shows and carries keys.
+'use strict';
+
+var VedanorPage = (function () {
+  var page = { event: { id: 0, flag: false, focus: 0 } };
+  var stage, win, menubar, client, canvas, paintList = [], icons = {}, mainInfo = null;
+  var scale = 1;
+  var waiter = null;          // the message loop's wait for a command
+  var enabled = true;
+  var dialogs = [];           // open dialogs and boxes, the top one last
+  var ended = false;
+  var uid = 0;
+
+  var UI_FONT = '13px Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
+  var KEY_ENTER = 0, KEY_ESCAPE = 1;
+  var EV_COMMAND = 1, EV_CLOSE = 2, EV_PRESS = 3, EV_KEY = 4, EV_EDIT = 5, EV_CLOSEBOX = 6;
+  // Where the Russian layout has its letters, so the underlined letters work
+  // whichever layout is active.
+  var RUSSIAN_KEYS = {
+    KeyQ: 'й', KeyW: 'ц', KeyE: 'у', KeyR: 'к', KeyT: 'е', KeyY: 'н', KeyU: 'г', KeyI: 'ш', KeyO: 'щ',
+    KeyP: 'з', BracketLeft: 'х', BracketRight: 'ъ', KeyA: 'ф', KeyS: 'ы', KeyD: 'в', KeyF: 'а', KeyG: 'п',
+    KeyH: 'р', KeyJ: 'о', KeyK: 'л', KeyL: 'д', Semicolon: 'ж', Quote: 'э', KeyZ: 'я', KeyX: 'ч',
+    KeyC: 'с', KeyV: 'м', KeyB: 'и', KeyN: 'т', KeyM: 'ь', Comma: 'б', Period: 'ю', Backquote: 'ё'
+  };
+
+  function el(tag, attrs, parent) {
+    var e = document.createElement(tag);
+    for (var k in attrs) {
+      if (k === 'text') e.textContent = attrs[k];
+      else if (k === 'cls') e.className = attrs[k];
+      else e.setAttribute(k, attrs[k]);
+    }
+    if (parent) parent.appendChild(e);
+    return e;
+  }
+
+  function newId(prefix) { uid += 1; return prefix + uid; }
+
+  // "&Выбор": the text without the ampersand, the letter after it, and the
+  // text with that letter underlined.
+  function mnemonic(text, into) {
+    var at = text.indexOf('&');
+    var plain = at < 0 ? text : text.slice(0, at) + text.slice(at + 1);
+    if (into) {
+      if (at < 0 || at + 1 >= text.length) into.textContent = plain;
+      else {
+        into.appendChild(document.createTextNode(text.slice(0, at)));
+        el('u', { text: text.charAt(at + 1) }, into);
+        into.appendChild(document.createTextNode(text.slice(at + 2)));
+      }
+    }
+    return { plain: plain, letter: at >= 0 ? text.charAt(at + 1).toLowerCase() : '' };
+  }
+
+  function letterOf(e) {
+    if (e.key && e.key.length === 1 && /[а-яё]/i.test(e.key)) return e.key.toLowerCase();
+    return RUSSIAN_KEYS[e.code] || (e.key && e.key.length === 1 ? e.key.toLowerCase() : '');
+  }
+
+  // Scale ------------------------------------------------------------------
+
+  function fitScale() {
+    if (!mainInfo) return;
+    var room = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
+    scale = Math.min(1, room / mainInfo.w);
+    win.style.zoom = scale;
+    drawCanvas();
+    for (var i = 0; i < dialogs.length; i++) dialogs[i].place();
+  }
+
+  // Main window ------------------------------------------------------------
+
+  page.createMain = function (json) {
+    mainInfo = JSON.parse(json);
+    stage = document.getElementById('stage');
+    stage.textContent = '';
+    win = el('section', { cls: 'window', 'aria-labelledby': 'title' }, stage);
+    win.style.width = mainInfo.w + 'px';
+    win.style.height = mainInfo.h + 'px';
+    var bar = el('div', { cls: 'titlebar' }, win);
+    var iconBox = el('canvas', { cls: 'titleicon', width: 32, height: 32, 'aria-hidden': 'true' }, bar);
+    drawIconInto(iconBox, mainInfo.icon);
+    el('span', { id: 'title', cls: 'title', text: mainInfo.title }, bar);
+    if (mainInfo.minimize) {
+      var min = el('button', { cls: 'tb minimize', 'aria-label': 'Свернуть', tabindex: '-1' }, bar);
+      min.addEventListener('click', minimize);
+    }
+    if (mainInfo.sysmenu) {
+      var close = el('button', { cls: 'tb close', 'aria-label': 'Закрыть', tabindex: '-1' }, bar);
+      close.addEventListener('click', function () { send(EV_CLOSE, 0); });
+    }
+    buildMenu(mainInfo.menu);
+    client = el('div', { cls: 'client' }, win);
+    canvas = el('canvas', { role: 'img', 'aria-label': 'Веданор', tabindex: '-1' }, client);
+    document.title = mainInfo.title.trim();
+    document.addEventListener('keydown', mainKey, true);
+    document.addEventListener('keyup', altUp, true);
+    document.addEventListener('pointerdown', function (e) {
+      if (openPopup && !menubar.contains(e.target)) closeMenus(false);
+    }, true);
+    window.addEventListener('resize', fitScale);
+    fitScale();
+    canvas.focus({ preventScroll: true });
+  };
+
+  function minimize() {
+    closeMenus(false);
+    win.hidden = true;
+    var tile = el('button', { cls: 'tile', 'aria-label': mainInfo.title.trim() }, stage);
+    var picture = el('canvas', { width: 32, height: 32, 'aria-hidden': 'true' }, tile);
+    drawIconInto(picture, mainInfo.icon);
+    el('span', { text: mainInfo.title.trim(), 'aria-hidden': 'true' }, tile);
+    tile.addEventListener('click', function () {
+      tile.remove();
+      win.hidden = false;
+      canvas.focus({ preventScroll: true });
+    });
+    tile.focus();
+  }
+
+  // Menu -------------------------------------------------------------------
+
+  var tops = [];          // { item, popup, entries: [{ item, id, letter }], letter }
+  var openPopup = null;   // the top whose popup is open
+
+  function buildMenu(menu) {
+    menubar = el('div', { role: 'menubar', cls: 'menubar', 'aria-label': 'Меню' }, win);
+    for (var p = 0; p < menu.length; p++) {
+      var holder = el('div', { role: 'none', cls: 'top' }, menubar);
+      var item = el('div', { role: 'menuitem', tabindex: p === 0 ? '0' : '-1', 'aria-haspopup': 'menu',
+                             'aria-expanded': 'false', cls: 'topitem' }, holder);
+      var m = mnemonic(menu[p].text, item);
+      if (m.letter) item.setAttribute('aria-keyshortcuts', 'Alt+' + m.letter.toUpperCase());
+      var popup = el('div', { role: 'menu', cls: 'popup', 'aria-label': m.plain }, holder);
+      popup.hidden = true;
+      var top = { item: item, popup: popup, entries: [], letter: m.letter };
+      for (var i = 0; i < menu[p].items.length; i++) {
+        var def = menu[p].items[i];
+        if (def.text === undefined) { el('div', { role: 'separator', cls: 'separator' }, popup); continue; }
+        var entry = el('div', { role: 'menuitem', tabindex: '-1', cls: 'entry' }, popup);
+        var em = mnemonic(def.text, entry);
+        if (em.letter) entry.setAttribute('aria-keyshortcuts', em.letter.toUpperCase());
+        top.entries.push({ item: entry, id: def.id, letter: em.letter });
+        entry.addEventListener('click', choose.bind(null, def.id));
+        entry.addEventListener('pointerenter', function () { this.focus(); });
+      }
+      item.addEventListener('click', toggle.bind(null, top));
+      item.addEventListener('pointerenter', function (t) { if (openPopup && openPopup !== t) open(t, false); }.bind(null, top));
+      tops.push(top);
+    }
+  }
+
+  function toggle(top) {
+    if (!enabled) return;
+    if (openPopup === top) closeMenus(true);
+    else open(top, true);
+  }
+
+  function open(top, focusFirst) {
+    if (!enabled) return;
+    closeMenus(false);
+    openPopup = top;
+    top.popup.hidden = false;
+    top.item.setAttribute('aria-expanded', 'true');
+    top.item.classList.add('active');
+    if (focusFirst && top.entries.length) top.entries[0].item.focus();
+    else top.item.focus();
+  }
+
+  function closeMenus(focusTop) {
+    var was = openPopup;
+    for (var i = 0; i < tops.length; i++) {
+      tops[i].popup.hidden = true;
+      tops[i].item.setAttribute('aria-expanded', 'false');
+      tops[i].item.classList.remove('active');
+    }
+    openPopup = null;
+    if (focusTop && was) was.item.focus();
+  }
+
+  function leaveMenu() {
+    closeMenus(false);
+    if (canvas) canvas.focus({ preventScroll: true });
+  }
+
+  function choose(id) {
+    leaveMenu();
+    send(EV_COMMAND, id);
+  }
+
+  // A choice reaches the program only while it waits for one: while a
+  // command runs (a box or dialog up), nothing else starts.
+  function send(kind, id) {
+    if (!waiter || !enabled || ended) return;
+    var resolve = waiter;
+    waiter = null;
+    page.event = { id: id, flag: false, focus: 0 };
+    resolve(kind);
+  }
+
+  page.nextEvent = function () {
+    return new Promise(function (resolve) { waiter = resolve; });
+  };
+
+  var altAlone = false;
+
+  function altUp(e) {
+    if (e.key === 'Alt' && altAlone && !dialogs.length && enabled) {
+      altAlone = false;
+      e.preventDefault();
+      if (document.activeElement && menubar.contains(document.activeElement)) leaveMenu();
+      else tops[0].item.focus();
+    }
+  }
+
+  function mainKey(e) {
+    altAlone = e.key === 'Alt' && !e.ctrlKey && !e.shiftKey && !e.metaKey;
+    if (dialogs.length || ended || !win || win.hidden) return;
+    var letter = letterOf(e);
+    var inMenu = document.activeElement && menubar.contains(document.activeElement);
+    if (e.altKey && !e.ctrlKey && !e.metaKey && letter) {
+      for (var t = 0; t < tops.length; t++)
+        if (tops[t].letter === letter) { e.preventDefault(); open(tops[t], true); return; }
+      return;
+    }
+    if (e.key === 'F10' && !e.altKey && !e.ctrlKey) {
+      e.preventDefault();
+      if (inMenu) leaveMenu(); else tops[0].item.focus();
+      return;
+    }
+    if (!inMenu || e.altKey || e.ctrlKey || e.metaKey) return;
+    var topIndex = -1, entryIndex = -1;
+    for (var i = 0; i < tops.length; i++) {
+      if (tops[i].item === document.activeElement) topIndex = i;
+      for (var j = 0; j < tops[i].entries.length; j++)
+        if (tops[i].entries[j].item === document.activeElement) { topIndex = i; entryIndex = j; }
+    }
+    if (topIndex < 0) return;
+    var top = tops[topIndex];
+    var handled = true;
+    switch (e.key) {
+      case 'ArrowLeft': case 'ArrowRight': {
+        var next = tops[(topIndex + (e.key === 'ArrowRight' ? 1 : tops.length - 1)) % tops.length];
+        if (openPopup) open(next, true); else next.item.focus();
+        break;
+      }
+      case 'ArrowDown': case 'ArrowUp':
+        if (entryIndex < 0) open(top, true);
+        else {
+          var n = top.entries.length;
+          top.entries[(entryIndex + (e.key === 'ArrowDown' ? 1 : n - 1)) % n].item.focus();
+        }
+        break;
+      case 'Home': case 'End':
+        if (entryIndex >= 0) top.entries[e.key === 'Home' ? 0 : top.entries.length - 1].item.focus();
+        break;
+      case 'Enter': case ' ':
+        if (entryIndex >= 0) choose(top.entries[entryIndex].id); else open(top, true);
+        break;
+      case 'Escape':
+        if (openPopup) closeMenus(true); else leaveMenu();
+        break;
+      case 'Tab':
+        leaveMenu();
+        break;
+      default:
+        handled = false;
+        if (!letter) break;
+        if (openPopup) {
+          for (var k = 0; k < openPopup.entries.length; k++)
+            if (openPopup.entries[k].letter === letter) { handled = true; choose(openPopup.entries[k].id); break; }
+        } else {
+          for (var m = 0; m < tops.length; m++)
+            if (tops[m].letter === letter) { handled = true; open(tops[m], true); break; }
+        }
+    }
+    if (handled) e.preventDefault();
+  }
+
+  page.enable = function (on) {
+    enabled = on;
+    if (!on) closeMenus(false);
+    if (menubar) {
+      var items = menubar.querySelectorAll('[role=menuitem]');
+      for (var i = 0; i < items.length; i++) {
+        if (on) items[i].removeAttribute('aria-disabled'); else items[i].setAttribute('aria-disabled', 'true');
+      }
+    }
+  };
+
+  // Painting ---------------------------------------------------------------
+
+  page.icon = function (id, rgba, width, height) {
+    var picture = document.createElement('canvas');
+    picture.width = width;
+    picture.height = height;
+    picture.getContext('2d').putImageData(new ImageData(new Uint8ClampedArray(rgba.buffer), width, height), 0, 0);
+    icons[id] = picture;
+  };
+
+  function drawIconInto(target, id) {
+    var picture = icons[id];
+    if (!picture) return;
+    var c = target.getContext('2d');
+    c.imageSmoothingEnabled = false;
+    c.drawImage(picture, 0, 0, target.width, target.height);
+  }
+
+  // A face the platform named, as the faces a browser is likely to have.
+  function faceStack(face, family) {
+    var stacks = {
+      courier: '"Courier New", Courier, "Nimbus Mono PS", "Liberation Mono", Cousine, monospace',
+      'times new roman': '"Times New Roman", Tinos, "Liberation Serif", serif',
+      arial: 'Arial, "Liberation Sans", Arimo, sans-serif'
+    };
+    var known = stacks[face.toLowerCase()];
+    if (known) return known;
+    var generic = family === 0x10 ? 'serif' : family === 0x30 ? 'monospace' : 'sans-serif';
+    return '"' + face.replace(/"/g, '') + '", ' + generic;
+  }
+
+  var cellRatio = {};
+  // A positive height is the cell, ascent and descent together, as the
+  // platform took it; the size that gives it, and the ascent, from the face.
+  function fontFor(op, c) {
+    var style = (op.italic ? 'italic ' : '') + (op.weight >= 600 ? 'bold ' : '');
+    var stack = faceStack(op.face, op.family);
+    var key = style + stack;
+    if (!cellRatio[key]) {
+      c.font = style + '100px ' + stack;
+      var m = c.measureText('Веданор');
+      cellRatio[key] = { cell: (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / 100,
+                         ascent: m.fontBoundingBoxAscent / 100 };
+    }
+    var r = cellRatio[key];
+    var height = Math.abs(op.h) || 16;
+    var size = op.h > 0 ? height / r.cell : height;
+    return { css: style + size.toFixed(2) + 'px ' + stack, ascent: r.ascent * size, cell: r.cell * size };
+  }
+
+  page.paint = function (json) {
+    paintList = JSON.parse(json);
+    drawCanvas();
+  };
+
+  function drawCanvas() {
+    if (!canvas) return;
+    var w = client.clientWidth, h = client.clientHeight;
+    var k = (window.devicePixelRatio || 1) * scale;
+    canvas.style.width = w + 'px';
+    canvas.style.height = h + 'px';
+    canvas.width = Math.round(w * k);
+    canvas.height = Math.round(h * k);
+    var c = canvas.getContext('2d');
+    c.setTransform(k, 0, 0, k, 0, 0);
+    c.fillStyle = '#ffffff';
+    c.fillRect(0, 0, w, h);
+    for (var i = 0; i < paintList.length; i++) {
+      var op = paintList[i];
+      if (op.t === 'text') {
+        var f = fontFor(op, c);
+        c.font = f.css;
+        var width = c.measureText(op.s).width;
+        c.fillStyle = op.back;
+        c.fillRect(op.x, op.y, width, f.cell);
+        c.fillStyle = op.color;
+        c.textBaseline = 'alphabetic';
+        c.fillText(op.s, op.x, op.y + f.ascent);
+      } else if (op.t === 'icon' && icons[op.id]) {
+        c.imageSmoothingEnabled = false;
+        c.drawImage(icons[op.id], op.x, op.y);
+      }
+    }
+    canvas.setAttribute('data-painted', String((+canvas.getAttribute('data-painted') || 0) + 1));
+    if (page.onPaint) page.onPaint();
+  }
+
+  // Fonts of dialogs ---------------------------------------------------------
+
+  function dialogFont(font) {
+    if (font.face) return (font.pt * 4 / 3).toFixed(2) + 'px "' + font.face + '", Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
+    return UI_FONT;
+  }
+
+  var measurer = null;
+  // The 52 letters' width and the height, packed into one number.
+  page.measure = function (json) {
+    if (!measurer) measurer = document.createElement('canvas').getContext('2d');
+    measurer.font = dialogFont(JSON.parse(json));
+    var m = measurer.measureText('ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz');
+    var height = Math.round(m.fontBoundingBoxAscent + m.fontBoundingBoxDescent);
+    return (Math.round(m.width) << 12) | Math.min(height, 0xFFF);
+  };
+
+  // Modal windows ----------------------------------------------------------
+
+  // A modal of the page: a <dialog> with a caption bar, placed over the main
+  // window's client area, scaled with it and never wider than the screen.
+  function Modal(role, caption, onClose) {
+    this.returnFocus = document.activeElement;
+    this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true' }, document.body);
+    this.frame = el('div', { cls: 'frame' }, this.dialog);
+    var bar = el('div', { cls: 'titlebar' }, this.frame);
+    var captionId = newId('caption');
+    el('span', { id: captionId, cls: 'title', text: caption }, bar);
+    this.dialog.setAttribute('aria-labelledby', captionId);
+    var close = el('button', { cls: 'tb close', 'aria-label': 'Закрыть', tabindex: '-1' }, bar);
+    close.addEventListener('click', function () { onClose(); });
+    this.dialog.addEventListener('cancel', function (e) { e.preventDefault(); });
+    this.body = el('div', { cls: 'body' }, this.frame);
+    this.at = null;
+    dialogs.push(this);
+    this.dialog.showModal();
+  }
+
+  Modal.prototype.place = function () {
+    // The frame's own size in its CSS pixels, which its zoom leaves alone.
+    var natural = { width: this.frame.offsetWidth, height: this.frame.offsetHeight };
+    var zoom = Math.min(scale, (window.innerWidth - 8) / natural.width, (window.innerHeight - 8) / natural.height);
+    this.frame.style.zoom = zoom;
+    var w = natural.width * zoom, h = natural.height * zoom;
+    var area = client.getBoundingClientRect();
+    var x, y;
+    if (this.at) { x = area.left + this.at.x * scale; y = area.top + this.at.y * scale; }
+    else { x = (window.innerWidth - w) / 2; y = (window.innerHeight - h) / 2; }
+    x = Math.max(4, Math.min(x, window.innerWidth - w - 4));
+    y = Math.max(4, Math.min(y, window.innerHeight - h - 4));
+    this.dialog.style.left = Math.round(x) + 'px';
+    this.dialog.style.top = Math.round(y) + 'px';
+  };
+
+  Modal.prototype.close = function () {
+    var i = dialogs.indexOf(this);
+    if (i >= 0) dialogs.splice(i, 1);
+    if (this.dialog.open) this.dialog.close();
+    this.dialog.remove();
+    var back = this.returnFocus;
+    if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });
+    else if (canvas) canvas.focus({ preventScroll: true });
+  };
+
+  // Message boxes ------------------------------------------------------------
+
+  var ICONS = {
+    hand: '<circle cx="16" cy="16" r="14" fill="#d00"/><path d="M10 10l12 12M22 10L10 22" stroke="#fff" stroke-width="3.5"/>',
+    question: '<circle cx="16" cy="16" r="14" fill="#1a5fb4"/><text x="16" y="23" font-size="20" font-weight="bold" text-anchor="middle" fill="#fff" font-family="Arial,sans-serif">?</text>',
+    exclamation: '<path d="M16 2L31 29H1z" fill="#f5c211" stroke="#000" stroke-width="1"/><path d="M16 10v11" stroke="#000" stroke-width="3.5"/><circle cx="16" cy="25" r="2" fill="#000"/>',
+    information: '<circle cx="16" cy="16" r="14" fill="#1a5fb4"/><circle cx="16" cy="9" r="2.3" fill="#fff"/><path d="M16 14v11" stroke="#fff" stroke-width="4"/>'
+  };
+
+  page.messageBox = function (json) {
+    var box = JSON.parse(json);
+    return new Promise(function (resolve) {
+      var modal;
+      var finish = function (answer) {
+        if (!modal.dialog.isConnected) return;
+        modal.close();
+        resolve(answer);
+      };
+      modal = new Modal('alertdialog', box.caption, function () { finish(0); });
+      modal.finish = finish;
+      modal.dialog.classList.add('box');
+      var row = el('div', { cls: 'boxrow' }, modal.body);
+      if (ICONS[box.icon]) {
+        var icon = el('span', { cls: 'boxicon', 'aria-hidden': 'true' }, row);
+        icon.innerHTML = '<svg viewBox="0 0 32 32" width="32" height="32">' + ICONS[box.icon] + '</svg>';
+      }
+      var textId = newId('text');
+      el('div', { id: textId, cls: 'boxtext', text: box.text.replace(/\r\n/g, '\n') }, row);
+      modal.dialog.setAttribute('aria-describedby', textId);
+      var buttons = el('div', { cls: 'boxbuttons' }, modal.body);
+      var made = [], first = null;
+      box.buttons.forEach(function (b) {
+        var button = el('button', { cls: 'push', text: b.label }, buttons);
+        button.addEventListener('click', function () { finish(b.answer); });
+        made.push(button);
+        if (b.answer === box.def) first = button;
+      });
+      modal.dialog.addEventListener('keydown', function (e) {
+        if (e.altKey || e.ctrlKey || e.metaKey || dialogs[dialogs.length - 1] !== modal) return;
+        var at = made.indexOf(document.activeElement);
+        if (e.key === 'Escape') { e.preventDefault(); finish(box.esc); }
+        else if (e.key === 'Enter' && at < 0) { e.preventDefault(); finish(box.def); }
+        else if ((e.key === 'ArrowRight' || e.key === 'ArrowLeft') && made.length > 1) {
+          e.preventDefault();
+          made[(Math.max(at, 0) + (e.key === 'ArrowRight' ? 1 : made.length - 1)) % made.length].focus();
+        }
+      });
+      modal.place();
+      (first || made[0]).focus();
+    });
+  };
+
+  // Dialogs ------------------------------------------------------------------
+
+  var current = null;   // the dialog the program runs, with its queue of events
+
+  page.openDialog = function (json) {
+    var d = JSON.parse(json);
+    var queue = [], wake = null;
+    var push = function (kind, id, flag, focus) {
+      queue.push({ kind: kind, id: id, flag: !!flag, focus: focus || 0 });
+      if (wake) { var w = wake; wake = null; w(); }
+    };
+    var modal = new Modal('dialog', d.caption, function () { push(EV_CLOSEBOX, 0); });
+    modal.at = { x: d.x, y: d.y };
+    var area = el('div', { cls: 'area' }, modal.body);
+    area.style.width = d.w + 'px';
+    area.style.height = d.h + 'px';
+    area.style.font = dialogFont(d.font);
+    var controls = {}, elements = [];
+    d.items.forEach(function (item, index) {
+      var e;
+      if (item.cls === 'button') {
+        e = el('button', { cls: 'push', text: item.text }, area);
+        if (!item.tab) e.tabIndex = -1;
+        e.addEventListener('click', function () { push(EV_PRESS, item.id); });
+        e.dataset.id = item.id;
+      } else if (item.cls === 'edit') {
+        e = el('input', { type: 'text', cls: 'edit' + (item.border ? ' border' : ''), autocomplete: 'off',
+                          spellcheck: 'false', autocapitalize: 'off' }, area);
+        e.addEventListener('input', function () { push(EV_EDIT, item.id); });
+      } else if (item.cls === 'list') {
+        e = el('div', { role: 'listbox', tabindex: '0', cls: 'list' + (item.border ? ' border' : '') }, area);
+        e.style.overflowY = item.vscroll ? 'auto' : 'hidden';
+        listKeys(e);
+      } else if (item.cls === 'frame') {
+        e = el('div', { cls: 'blackframe', 'aria-hidden': 'true' }, area);
+      } else {
+        e = el('div', { cls: 'static', id: newId('static'), text: item.text }, area);
+        e.style.textAlign = item.align;
+      }
+      e.style.left = item.x + 'px';
+      e.style.top = item.y + 'px';
+      e.style.width = item.w + 'px';
+      e.style.height = item.h + 'px';
+      if (!item.visible) e.hidden = true;
+      if (item.id !== -1 && item.cls !== 'button') controls[item.id] = e;
+      elements.push(e);
+    });
+    d.items.forEach(function (item, index) {
+      if (item.cls === 'edit' && item.label >= 0) elements[index].setAttribute('aria-labelledby', elements[item.label].id);
+    });
+    modal.dialog.addEventListener('keydown', function (e) {
+      if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing || dialogs[dialogs.length - 1] !== modal) return;
+      var focused = document.activeElement;
+      var onButton = focused && focused.tagName === 'BUTTON' && area.contains(focused);
+      if (e.key === 'Enter') { e.preventDefault(); push(EV_KEY, KEY_ENTER, onButton, onButton ? +focused.dataset.id : 0); }
+      else if (e.key === 'Escape') { e.preventDefault(); push(EV_KEY, KEY_ESCAPE, onButton, 0); }
+    });
+    current = {
+      modal: modal, controls: controls,
+      next: function () {
+        return new Promise(function (resolve) {
+          var give = function () { var ev = queue.shift(); page.event = ev; resolve(ev.kind); };
+          if (queue.length) give(); else wake = give;
+        });
+      },
+      end: function () { queue.length = 0; push(0, 0); }
+    };
+    // Placed and focused once the program has filled the controls, before
+    // the frame that shows it: one layout for all of it.
+    var focus = d.focus >= 0 ? elements[d.focus] : null;
+    Promise.resolve().then(function () {
+      modal.place();
+      if (focus) focus.focus({ preventScroll: true }); else modal.dialog.focus();
+      for (var id in controls) if (controls[id].getAttribute('role') === 'listbox') reveal(controls[id]);
+    });
+  };
+
+  page.dialogEvent = function () { return current ? current.next() : Promise.resolve(0); };
+
+  page.closeDialog = function () {
+    if (!current) return;
+    current.modal.close();
+    current = null;
+  };
+
+  page.setEdit = function (id, text) {
+    var e = current && current.controls[id];
+    if (!e) return;
+    var at = Math.min(e.selectionStart === null ? text.length : e.selectionStart, text.length);
+    e.value = text;
+    if (document.activeElement === e) e.setSelectionRange(at, at);
+  };
+
+  // Composed, as the platform's edits held it: a decomposed «ё» is one letter.
+  page.getEdit = function (id) {
+    var e = current && current.controls[id];
+    return e ? e.value.normalize('NFC') : '';
+  };
+
+  page.setList = function (id, json, selection) {
+    var list = current && current.controls[id];
+    if (!list) return;
+    list.textContent = '';
+    var all = document.createDocumentFragment();
+    JSON.parse(json).forEach(function (text) {
+      el('div', { role: 'option', id: newId('option'), cls: 'option', 'aria-selected': 'false', text: text }, all);
+    });
+    list.appendChild(all);
+    select(list, selection, true);
+  };
+
+  function options(list) { return list.querySelectorAll('[role=option]'); }
+
+  function select(list, index, later) {
+    var all = options(list);
+    var was = selectedIndex(list);
+    if (was >= 0 && was !== index) {
+      all[was].setAttribute('aria-selected', 'false');
+      all[was].classList.remove('selected');
+    }
+    if (index >= 0 && index < all.length) {
+      all[index].setAttribute('aria-selected', 'true');
+      all[index].classList.add('selected');
+      list.setAttribute('aria-activedescendant', all[index].id);
+      if (!later) reveal(list);
+    } else list.removeAttribute('aria-activedescendant');
+  }
+
+  // Scrolls the list so that its selected row shows.
+  function reveal(list) {
+    var id = list.getAttribute('aria-activedescendant');
+    var o = id && document.getElementById(id);
+    if (!o) return;
+    if (o.offsetTop < list.scrollTop) list.scrollTop = o.offsetTop;
+    else if (o.offsetTop + o.offsetHeight > list.scrollTop + list.clientHeight)
+      list.scrollTop = o.offsetTop + o.offsetHeight - list.clientHeight;
+  }
+
+  function selectedIndex(list) {
+    var id = list.getAttribute('aria-activedescendant');
+    var all = options(list);
+    for (var i = 0; id && i < all.length; i++) if (all[i].id === id) return i;
+    return -1;
+  }
+
+  function listKeys(list) {
+    list.addEventListener('click', function (e) {
+      var option = e.target.closest('[role=option]');
+      if (!option) return;
+      select(list, Array.prototype.indexOf.call(options(list), option));
+      list.focus();
+    });
+    list.addEventListener('keydown', function (e) {
+      if (e.altKey || e.ctrlKey || e.metaKey) return;
+      var n = options(list).length, at = selectedIndex(list);
+      var rows = Math.max(1, Math.floor(list.clientHeight / ((options(list)[0] || {}).offsetHeight || 16)) - 1);
+      var to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: n - 1, PageDown: at + rows, PageUp: at - rows }[e.key];
+      if (to === undefined || !n) return;
+      e.preventDefault();
+      select(list, Math.max(0, Math.min(n - 1, at < 0 && e.key === 'ArrowDown' ? 0 : to)));
+    });
+  }
+
+  page.getList = function (id) {
+    var list = current && current.controls[id];
+    return list ? selectedIndex(list) : -1;
+  };
+
+  // The end ------------------------------------------------------------------
+
+  page.quit = function () {
+    if (waiter) { var w = waiter; waiter = null; w(0); }
+    if (current) current.end();
+    for (var i = dialogs.length - 1; i >= 0; i--) if (dialogs[i].finish) dialogs[i].finish(0);
+  };
+
+  page.ended = function (code) {
+    if (ended) return;
+    ended = true;
+    page.quit();
+    for (var i = dialogs.length - 1; i >= 0; i--) dialogs[i].close();
+    if (!stage) stage = document.getElementById('stage');
+    stage.textContent = '';
+    var note = el('div', { cls: 'ended', role: 'status', 'data-exit-code': String(code) }, stage);
+    el('p', { text: 'Веданор завершил работу.' }, note);
+    var again = el('button', { cls: 'push', text: 'Запустить снова' }, note);
+    again.addEventListener('click', function () { location.reload(); });
+    again.focus();
+  };
+
+  return page;
+})();

@@ -1,0 +1,44 @@
+#pragma once
+// The calls into the page's script (page.js, the object VedanorPage). Texts
+// cross as UTF-8; descriptions as JSON. The waits suspend the program until
+// the person answers.
+
+namespace ui::web {
+
+// What the page hands back from a wait.
+enum TPageEvent {
+  ev_None = 0,      // the wait was ended by the program's end
+  ev_Command = 1,   // a menu item: EventId() is its id
+  ev_Close = 2,     // the main window's close box
+  ev_Press = 3,     // a dialog's push button: EventId()
+  ev_Key = 4,       // Enter, Esc (EventId() a TDialogKey); EventFlag(): the focus is on a push button
+  ev_Edit = 5,      // an edit's text changed: EventId()
+  ev_CloseBox = 6,  // a dialog's close box
+};
+
+}  // namespace ui::web
+
+extern "C" {
+int VedanorPageMeasure(const char* fontJson);
+void VedanorPageCreateMain(const char* json);
+void VedanorPagePaint(const char* json);
+void VedanorPageIcon(int id, const unsigned char* rgba, int width, int height);
+int VedanorPageNextEvent();
+int VedanorPageEventId();
+int VedanorPageEventFlag();
+int VedanorPageEventFocus();
+int VedanorPageMessageBox(const char* json);
+void VedanorPageOpenDialog(const char* json);
+int VedanorPageDialogEvent();
+void VedanorPageCloseDialog();
+void VedanorPageSetEdit(int id, const char* utf8);
+// The edit's text as UTF-8, composed (NFC), into buffer; its length in bytes.
+int VedanorPageGetEdit(int id, char* buffer, int size);
+// One character's canonical decomposition (NFD) as UTF-8, into buffer; its length in bytes.
+int VedanorPageDecompose(int codePoint, char* buffer, int size);
+void VedanorPageSetList(int id, const char* json, int selection);
+int VedanorPageGetList(int id);
+void VedanorPageEnable(int enable);
+void VedanorPageQuit();
+void VedanorPageEnded(int code);
+}
