@@ -143,7 +143,7 @@ in_root sh -eu -c '
   /usr/games/vedanor --help | head -n 1'
 
 echo "== Xvfb, the desktop entry's Exec line, the main window"
-quietly in_root apt-get install -y --no-install-recommends xvfb xauth xdotool imagemagick
+quietly in_root apt-get install -y --no-install-recommends xdotool imagemagick
 cat >"$root/tmp/run-entry.sh" <<EOF
 set -eu
 entry=/usr/share/applications/$id.desktop
@@ -152,17 +152,8 @@ cat >>"$root/tmp/run-entry.sh" <<'EOF'
 exec_line=$(sed -n 's/^Exec=//p' "$entry")
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$entry")
 echo "Exec=$exec_line"
-# A display number the server picks itself: nothing else on the machine can hold it.
-Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>/tmp/display 2>/dev/null &
-xvfb=$!
 app=""
-trap 'kill $app $xvfb 2>/dev/null || true' EXIT
-tries=0
-until grep -q '[0-9]' /tmp/display 2>/dev/null; do
-  tries=$((tries + 1)); [ "$tries" -lt 100 ] || { echo "Xvfb did not start"; exit 1; }; sleep 0.1
-done
-DISPLAY=":$(tr -dc 0-9 </tmp/display)"
-export DISPLAY
+trap 'kill $app 2>/dev/null || true' EXIT
 echo "Xvfb on $DISPLAY"
 cd /tmp
 sh -c "exec $exec_line" 2>/tmp/program.log &
@@ -177,7 +168,12 @@ sleep 1  # let the banner be painted
 import -window root /tmp/screenshot.png
 kill -0 "$app" || { echo "the program ended by itself"; exit 1; }
 EOF
-in_root sh /tmp/run-entry.sh
+# The X server is the tests' own, outside the root; its socket is bound in.
+mkdir -p -m 1777 /tmp/.X11-unix "$root/tmp/.X11-unix"
+mount --bind /tmp/.X11-unix "$root/tmp/.X11-unix"; mounted="tmp/.X11-unix $mounted"
+# shellcheck disable=SC2016  # expanded by the launched shell
+python3 tests/e2e/session.py --screen 800x600 -- sh -c 'exec chroot "$1" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin \
+  HOME=/root LANG=C.UTF-8 DISPLAY="$DISPLAY" sh /tmp/run-entry.sh' sh "$root"
 cp "$root/tmp/screenshot.png" "$build/check-deb-screenshot.png"
 cp "$root/tmp/program.log" "$build/check-deb-program.log"
 echo "== passed in $(($(date +%s) - start)) s; screenshot: $build/check-deb-screenshot.png"

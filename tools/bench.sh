@@ -31,7 +31,7 @@ if [ "$what" = windows ]; then
   exec /usr/bin/python3 bench/win32/bench.py build-bench-windows "${VEDANOR_BENCH_RUNS:-21}"
 fi
 case "$what" in
-  all | startup) [ $# -gt 0 ] && shift ;;
+  all | startup | --on-display) [ $# -gt 0 ] && shift ;;
   commands) shift ;;
   *) echo "usage: sh tools/bench.sh [startup | commands [BENCHMARK-ARGUMENT...] | windows | web [PAIRS]]" >&2; exit 2 ;;
 esac
@@ -44,21 +44,18 @@ pinned() {
   if [ -n "$cpus" ]; then taskset -c "$cpus" "$@"; else "$@"; fi
 }
 
-sh tools/deps.sh
 tmp=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
-cleanup() {
-  for pid in $wm_pid $xvfb_pid; do kill "$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
+trap 'rm -rf "$tmp"' EXIT
 trap 'exit 130' INT TERM
 
-if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEDANOR_TESTS=OFF \
-  -DVEDANOR_BENCHMARKS=ON -DVEDANOR_STARTUP_PROBE=ON && cmake --build build-bench -j "$(nproc)"; } >"$tmp/build.log" 2>&1; then
-  cat "$tmp/build.log" >&2
-  exit 1
+# --on-display: the start-up figures, run by this script itself on the private display.
+if [ "$what" != --on-display ]; then
+  sh tools/deps.sh
+  if ! { cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DVEDANOR_TESTS=OFF \
+    -DVEDANOR_BENCHMARKS=ON -DVEDANOR_STARTUP_PROBE=ON && cmake --build build-bench -j "$(nproc)"; } >"$tmp/build.log" 2>&1; then
+    cat "$tmp/build.log" >&2
+    exit 1
+  fi
 fi
 
 # median FILE [DECIMALS]
@@ -71,46 +68,13 @@ field() { sed -n "s/.* $1=\([-0-9.]*\).*/\1/p; s/^$1=\([-0-9.]*\).*/\1/p" "$2"; 
 # pair-ratios A B: the ratio B/A of each pair of runs, one a line
 pair_ratios() { paste "$1" "$2" | awk '{ printf "%.4f\n", $2 / $1 }'; }
 
-server() {
-  # A private server on a free display, with its own cookie.
-  cookie=$(mcookie)
-  : >"$tmp/auth"
-  xauth -q -f "$tmp/auth" add :0 MIT-MAGIC-COOKIE-1 "$cookie"
-  set -- Xvfb -displayfd 3 -auth "$tmp/auth" -nolisten tcp -screen 0 1024x768x24
-  # taskset and chrt exec the server, so $! is the server itself
-  if [ -n "$rt" ]; then set -- chrt -f 1 "$@"; fi
-  if [ -n "$cpus" ]; then set -- taskset -c "$cpus" "$@"; fi
-  "$@" 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-  xvfb_pid=$!
-  tries=0
-  while ! grep -q '[0-9]' "$tmp/display" 2>/dev/null; do
-    tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then cat "$tmp/xvfb.log" >&2; echo "Xvfb did not start" >&2; exit 1; fi
-    sleep 0.1
-  done
-  display=":$(tr -dc 0-9 <"$tmp/display")"
-  xauth -q -f "$tmp/auth" add "$display" MIT-MAGIC-COOKIE-1 "$cookie"
-  mkdir -m 700 "$tmp/runtime"
-  if [ "$wm" = openbox ]; then
-    pinned env DISPLAY="$display" XAUTHORITY="$tmp/auth" openbox --sm-disable --startup "touch $tmp/wm-ready" \
-      >"$tmp/wm.log" 2>&1 &
-    wm_pid=$!
-    tries=0
-    while [ ! -e "$tmp/wm-ready" ]; do
-      tries=$((tries + 1))
-      if [ $tries -gt 100 ]; then cat "$tmp/wm.log" >&2; echo "openbox did not start" >&2; exit 1; fi
-      sleep 0.1
-    done
-  fi
-}
-
 # watch OUTPUT [--dialog] PROGRAM: one run under settle_watch, in the same
 # small environment for every program: nothing of the caller's Qt, D-Bus or
 # accessibility settings reaches it.
 watch() {
   out=$1
   shift
-  pinned env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$display" XAUTHORITY="$tmp/auth" \
+  pinned env -i PATH=/usr/bin:/bin HOME="$HOME" LANG=C.UTF-8 DISPLAY="$DISPLAY" XAUTHORITY="$XAUTHORITY" \
     XDG_RUNTIME_DIR="$tmp/runtime" timeout 60 build-bench/bench/settle_watch "$@" >>"$out" 2>>"$tmp/stderr.log" ||
     { echo "settle_watch failed on $*:" >&2; cat "$tmp/stderr.log" >&2; exit 1; }
 }
@@ -129,7 +93,7 @@ pair() {
 
 row='%-22s %9s %15s %7s %9s %8s %9s %9s\n'
 startup() {
-  server
+  mkdir -m 700 "$tmp/runtime"
   rm -f "$tmp/a" "$tmp/b"
   pair build-bench/bench/bare_window build-bench/app/vedanor ""
   for who in a b; do
@@ -142,7 +106,7 @@ startup() {
   done
   echo "Start-up: exec to the main window's settled picture (its last drawing before it stays unchanged, read"
   echo "through XDamage), paints per start, peak RSS (VmHWM); medians of $runs runs each, in alternating order,"
-  echo "under Xvfb $display with ${wm}${cpus:+ on CPUs $cpus}${rt:+ at real-time priority}; Release build in build-bench"
+  echo "under Xvfb $DISPLAY with ${wm}${cpus:+ on CPUs $cpus}${rt:+ at real-time priority}; Release build in build-bench"
   # shellcheck disable=SC2059
   printf "$row" "" "settled" "(min-max)" "first" "paints" "to main" "CPU ms" "RSS MiB"
   for who in a b; do
@@ -183,6 +147,10 @@ startup() {
   printf "$drow" "goal" "<= 1.05" "" ""
 }
 
-if [ "$what" != commands ]; then startup; fi
+if [ "$what" = --on-display ]; then startup; exit; fi
+# A private server on a free display, with its own cookie, and the window manager.
+if [ "$what" != commands ]; then
+  python3 tests/e2e/session.py --wm "$wm" --auth "$tmp/auth" ${cpus:+--pin "$cpus"} ${rt:+--rt} -- sh "$0" --on-display
+fi
 if [ "$what" = all ]; then echo; fi
 if [ "$what" != startup ]; then build-bench/bench/command_benchmarks "$@"; fi

@@ -1,13 +1,27 @@
 """The processes around the program: a private X server, the window manager
 and a private D-Bus session. Every process is started in a process group of
 its own and every wait has a deadline, so whatever happens nothing is left
-running."""
+running.
 
+The one launcher of a display for the tests, the benchmarks and the package
+check; from a shell:
+
+  python3 tests/e2e/session.py [--screen WxH] [--wm openbox] [--auth FILE]
+                               [--pin CPUS] [--rt] -- COMMAND [ARGUMENT...]
+
+runs COMMAND with DISPLAY (and XAUTHORITY with --auth) set to a private Xvfb,
+under openbox if asked, and ends them after it; the exit code is COMMAND's.
+--pin and --rt run the server and the window manager on those CPUs
+(taskset) and at a real-time priority (chrt), as a benchmark wants them."""
+
+import argparse
 import os
+import secrets
 import select
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 from pathlib import Path
 
@@ -57,12 +71,13 @@ def start_group(args, **kwargs):
     return subprocess.Popen(args, start_new_session=True, **kwargs)
 
 
-def start_xvfb(deadline, log_file):
-    """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
+def start_xvfb(deadline, log_file, size="1024x768", wrap=(), auth=None):
+    """Starts Xvfb on a display number it picks itself; returns (process, ':N').
+    wrap goes before the command (taskset, chrt); auth is a cookie file."""
     read_end, write_end = os.pipe()
     try:
-        xvfb = start_group(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                            "-nolisten", "tcp", "-noreset"],
+        xvfb = start_group([*wrap, "Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
+                            "-nolisten", "tcp", "-noreset", *(["-auth", str(auth)] if auth else [])],
                            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                            stdout=log_file, stderr=subprocess.STDOUT)
         os.close(write_end)
@@ -83,12 +98,12 @@ def start_xvfb(deadline, log_file):
             os.close(write_end)
 
 
-def start_openbox(deadline, work_dir, log_file):
+def start_openbox(deadline, work_dir, log_file, wrap=(), env=None):
     """Starts openbox and waits until it has taken over the screen. It stays
     in the caller's process group, so ending that group ends it too."""
     ready = Path(work_dir, "openbox-ready")
-    wm = subprocess.Popen(["openbox", "--sm-disable", "--startup", f"touch {ready}"],
-                     stdin=subprocess.DEVNULL, stdout=log_file, stderr=subprocess.STDOUT)
+    wm = subprocess.Popen([*wrap, "openbox", "--sm-disable", "--startup", f"touch {ready}"], env=env,
+                          stdin=subprocess.DEVNULL, stdout=log_file, stderr=subprocess.STDOUT)
     until = Deadline(deadline.left(20))
     while not ready.exists():
         if wm.poll() is not None or until.passed():
@@ -105,3 +120,58 @@ def exit_on_sigterm():
         sys.exit(1)
 
     signal.signal(signal.SIGTERM, stop)
+
+
+def add_cookie(auth, display, cookie):
+    subprocess.run(["xauth", "-q", "-f", str(auth), "add", display, "MIT-MAGIC-COOKIE-1", cookie], check=True)
+
+
+def run_on_display(argv):
+    parser = argparse.ArgumentParser(prog="session.py", description="Runs a command on a private X server.")
+    parser.add_argument("--screen", default="1024x768", help="the screen's size, WxH")
+    parser.add_argument("--wm", choices=("openbox", "none"), default="none")
+    parser.add_argument("--auth", help="a cookie file to make, which the server and COMMAND use")
+    parser.add_argument("--pin", help="CPUs for the server and the window manager (taskset -c)")
+    parser.add_argument("--rt", action="store_true", help="a real-time priority for them (chrt -f 1)")
+    parser.add_argument("command", nargs=argparse.REMAINDER)
+    args = parser.parse_args(argv)
+    command = args.command[1:] if args.command[:1] == ["--"] else args.command
+    if not command:
+        parser.error("no COMMAND")
+    wrap = (["taskset", "-c", args.pin] if args.pin else []) + (["chrt", "-f", "1"] if args.rt else [])
+    deadline = Deadline(30)
+    exit_on_sigterm()
+    with tempfile.TemporaryDirectory() as work:
+        cookie = secrets.token_hex(16)
+        if args.auth:
+            # The server reads every cookie of its file; the display's own is added once it is known.
+            Path(args.auth).write_bytes(b"")
+            add_cookie(args.auth, ":0", cookie)
+        with open(Path(work, "xvfb.log"), "wb") as xvfb_log:
+            xvfb, display = start_xvfb(deadline, xvfb_log, args.screen, wrap, args.auth)
+            wm = None
+            try:
+                env = dict(os.environ, DISPLAY=display)
+                if args.auth:
+                    add_cookie(args.auth, display, cookie)
+                    env["XAUTHORITY"] = str(Path(args.auth).resolve())
+                if args.wm == "openbox":
+                    with open(Path(work, "openbox.log"), "wb") as wm_log:
+                        try:
+                            wm = start_openbox(deadline, work, wm_log, wrap, env)
+                        except RuntimeError:
+                            print(Path(work, "openbox.log").read_text(errors="replace"), file=sys.stderr)
+                            raise
+                return subprocess.run(command, env=env).returncode
+            except RuntimeError as error:
+                print(f"session.py: {error}", file=sys.stderr)
+                return 1
+            finally:
+                if wm is not None:
+                    wm.terminate()
+                    wm.wait(5)
+                end_group(xvfb.pid, "Xvfb", lambda line: print(line, file=sys.stderr))
+
+
+if __name__ == "__main__":
+    sys.exit(run_on_display(sys.argv[1:]))

@@ -8,28 +8,18 @@
 set -u
 program=$1
 wm=$2
+# The cases run on a private X server of their own, without a window manager of its own.
+if [ "${3:-}" != --on-display ]; then
+  exec python3 "$(dirname "$0")/../e2e/session.py" -- sh "$0" "$program" "$wm" --on-display
+fi
 tmp=$(mktemp -d)
-xvfb_pid=""
-cleanup() {
-  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null; fi
-  rm -rf "$tmp"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while ! grep -q '[0-9]' "$tmp/display" 2>/dev/null; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; fi
-  sleep 0.1
-done
-display=":$(tr -dc 0-9 <"$tmp/display")"
+trap 'rm -rf "$tmp"' EXIT
 mkdir -m 700 "$tmp/runtime"
 
 failed=0
 # expect MODE LINE: frames of 7, 9, 30 and 11 px (left, right, top, bottom) leave a 434 x 209 client
 expect() {
-  got=$(env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 DISPLAY="$display" XDG_RUNTIME_DIR="$tmp/runtime" \
+  got=$(env -i PATH=/usr/bin:/bin HOME=/tmp LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="$tmp/runtime" \
     timeout 30 "$wm" "$1" 7 9 30 11 "$program" 2>"$tmp/stderr")
   if [ "$got" = "$2" ]; then
     echo "ok   $1: $got"

@@ -69,7 +69,7 @@ class Wine:
     def __enter__(self):
         ensure_prefix(self.prefix, self.deadline)
         self.xvfb_log = open(self.out_dir / "xvfb.log", "wb")
-        self.xvfb, self.display = start_xvfb(self.deadline, self.xvfb_log, self.size)
+        self.xvfb, self.display = session.start_xvfb(self.deadline, self.xvfb_log, self.size)
         self.env = wine_env(self.prefix, self.display)
         registry(self.prefix, self.env,
                  "[HKEY_CURRENT_USER\\Software\\Wine\\Explorer]\n\"Desktop\"=\"Default\"\n\n"
@@ -104,30 +104,3 @@ class Wine:
             session.end_group(self.xvfb.pid, "Xvfb", print)
             self.xvfb.poll()
         self.xvfb_log.close()
-
-
-def start_xvfb(deadline, log_file, size):
-    """As session.start_xvfb, at a screen size of the run's choice."""
-    import select
-    read_end, write_end = os.pipe()
-    try:
-        xvfb = session.start_group(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
-                                    "-nolisten", "tcp", "-noreset"],
-                                   pass_fds=(write_end,), stdin=subprocess.DEVNULL,
-                                   stdout=log_file, stderr=subprocess.STDOUT)
-        os.close(write_end)
-        write_end = -1
-        number = b""
-        while not number.endswith(b"\n"):
-            ready, _, _ = select.select([read_end], [], [], deadline.left(20))
-            chunk = os.read(read_end, 64) if ready else b""
-            if not chunk:
-                xvfb.kill()
-                xvfb.wait(5)
-                raise RuntimeError("Xvfb did not report a display number")
-            number += chunk
-        return xvfb, ":" + number.decode().strip()
-    finally:
-        os.close(read_end)
-        if write_end >= 0:
-            os.close(write_end)
