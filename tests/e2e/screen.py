@@ -38,6 +38,7 @@ class Window:
     caption: str
     active: bool
     labels: list = field(default_factory=list)
+    label_objects: list = field(default_factory=list, repr=False)
     buttons: list = field(default_factory=list)
     edits: list = field(default_factory=list)
     items: list = field(default_factory=list)
@@ -71,6 +72,7 @@ def _read(acc):
             name = child.name
             if role == "label":
                 window.labels.append(name)
+                window.label_objects.append(child)
             elif role == "push button":
                 window.buttons.append(name)
             elif role == "text":
@@ -88,6 +90,23 @@ def _read(acc):
 
     walk(acc)
     return window
+
+
+def rows_shown(label):
+    """How many rows a label's text takes on the screen, by where its characters stand."""
+    text = label.queryText()
+    rows = set()
+    for offset in range(text.characterCount):
+        x, y, width, height = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        if width > 0 or height > 0:
+            rows.add(y)
+    return len(rows)
+
+
+def extents(acc):
+    """(x, y, width, height) of an object on the screen."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
 
 
 class Screen:

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <cstdint>
 #include <cstdio>
@@ -108,10 +107,10 @@ QWidget* TQtScreen::WidgetFor(const TWindow* window) const {
 }
 
 int TQtScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
-  const std::unique_ptr<QMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  const std::unique_ptr<TQtMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  box->FitToScreen();
   box->exec();
-  const auto* pressed = box->clickedButton();
-  return pressed != nullptr ? pressed->property("answer").toInt() : BoxLayoutFor(style).AnswerWithoutButton;
+  return box->Answer();
 }
 
 int TQtScreen::RunDialog(TDialog& dialog) {
