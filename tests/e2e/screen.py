@@ -39,6 +39,8 @@ class Window:
     active: bool
     labels: list = field(default_factory=list)
     label_objects: list = field(default_factory=list, repr=False)
+    button_objects: list = field(default_factory=list, repr=False)  # (name, object)
+    acc: object = field(default=None, repr=False)
     buttons: list = field(default_factory=list)
     edits: list = field(default_factory=list)
     items: list = field(default_factory=list)
@@ -59,7 +61,7 @@ class Window:
 def _read(acc):
     states = acc.getState()
     window = Window(path=acc.path, role=acc.getRoleName(), caption=acc.name,
-                    active=states.contains(pyatspi.STATE_ACTIVE))
+                    active=states.contains(pyatspi.STATE_ACTIVE), acc=acc)
     counts = {}
 
     def walk(node):
@@ -75,6 +77,7 @@ def _read(acc):
                 window.label_objects.append(child)
             elif role == "push button":
                 window.buttons.append(name)
+                window.button_objects.append((name, child))
             elif role == "text":
                 name = child.queryText().getText(0, -1)
                 window.edits.append(name)
@@ -123,8 +126,10 @@ class Screen:
 
     def _application(self):
         if self.app is None:
+            # Under GNOME's look the GTK theme brings GTK's own bridge, which
+            # registers the same process a second time, with nothing in it.
             for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == self.program.pid:
+                if app is not None and app.get_process_id() == self.program.pid and app.toolkitName == "Qt":
                     self.app = app
         return self.app
 

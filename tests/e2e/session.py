@@ -57,11 +57,11 @@ def start_group(args, **kwargs):
     return subprocess.Popen(args, start_new_session=True, **kwargs)
 
 
-def start_xvfb(deadline, log_file):
+def start_xvfb(deadline, log_file, size="1024x768"):
     """Starts Xvfb on a display number it picks itself; returns (process, ':N')."""
     read_end, write_end = os.pipe()
     try:
-        xvfb = start_group(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+        xvfb = start_group(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24",
                             "-nolisten", "tcp", "-noreset"],
                            pass_fds=(write_end,), stdin=subprocess.DEVNULL,
                            stdout=log_file, stderr=subprocess.STDOUT)

@@ -169,7 +169,7 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
     QWidget* top = owner->window();
     const QMargins frame = top->windowHandle() != nullptr ? top->windowHandle()->frameMargins() : QMargins();
     const QRect outer(area->mapToGlobal(at.topLeft()), size().grownBy(frame));
-    const QRect free = top->screen()->availableGeometry();
+    const QRect free = FreeArea(*top->screen());
     const TPixelRect inside = KeepInside({outer.x(), outer.y(), outer.width(), outer.height()},
                                          {free.x(), free.y(), free.width(), free.height()});
     move(inside.Left, inside.Top);

@@ -4,8 +4,12 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QWindow>
+
+#include "ui/placement.h"
 
 #include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_painter_dc.h"
@@ -21,6 +25,14 @@ Qt::WindowFlags FlagsForStyle(std::uint32_t style) {
   if ((style & WS_MINIMIZEBOX) != 0) flags |= Qt::WindowMinimizeButtonHint;
   if ((style & WS_MAXIMIZEBOX) != 0) flags |= Qt::WindowMaximizeButtonHint;
   return flags;
+}
+
+QRect FreeArea(const QScreen& screen) {
+  // At a scale the area's edge and a frame's width fall between logical
+  // pixels and are rounded, each one way; a pixel kept free on each side
+  // keeps the whole frame on the screen.
+  const QRect free = screen.availableGeometry();
+  return screen.devicePixelRatio() == 1.0 ? free : free.adjusted(1, 1, -1, -1);
 }
 
 TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent), Window(window) {
@@ -46,10 +58,11 @@ TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
   if (window.Attr.Menu != 0) BuildMenu(window.Attr.Menu);
   const QIcon icon = IconFromResource(windowClass.hIcon);
   if (!icon.isNull()) setWindowIcon(icon);
-  const int width = window.Attr.W == CW_USEDEFAULT ? 640 : window.Attr.W;
-  const int height = window.Attr.W == CW_USEDEFAULT ? 480 : window.Attr.H;
+  const QRect placed = Placed();
+  const int width = window.Attr.W == CW_USEDEFAULT ? 640 : placed.width();
+  const int height = window.Attr.W == CW_USEDEFAULT ? 480 : placed.height();
   resize(width, height);
-  if (window.Attr.X != CW_USEDEFAULT) move(window.Attr.X, window.Attr.Y);
+  if (window.Attr.X != CW_USEDEFAULT) move(placed.topLeft());
   if ((window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(width, height);
 }
 
@@ -90,7 +103,7 @@ void TQtMainWindow::setVisible(bool visible) {
       const QSize size = ClientSizeFor(*frame);
       if ((Window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(size);
       if (Window.Attr.X != CW_USEDEFAULT)
-        setGeometry(QRect(QPoint(Window.Attr.X + frame->left(), Window.Attr.Y + frame->top()), size));
+        setGeometry(QRect(Placed().topLeft() + QPoint(frame->left(), frame->top()), size));
       else
         resize(size);
     }
@@ -113,11 +126,23 @@ void TQtMainWindow::FitFrame() {
     setFixedSize(size);
   else
     resize(size);
-  if (Window.Attr.X != CW_USEDEFAULT) move(Window.Attr.X, Window.Attr.Y);
+  if (Window.Attr.X != CW_USEDEFAULT) move(Placed().topLeft());
+}
+
+QRect TQtMainWindow::Placed() const {
+  const QPoint asked(Window.Attr.X == CW_USEDEFAULT ? 0 : Window.Attr.X, Window.Attr.Y == CW_USEDEFAULT ? 0 : Window.Attr.Y);
+  const QScreen* screen = QGuiApplication::screenAt(asked);
+  if (screen == nullptr) screen = QGuiApplication::primaryScreen();
+  if (screen == nullptr || Window.Attr.W == CW_USEDEFAULT) return {asked, QSize(Window.Attr.W, Window.Attr.H)};
+  const QRect free = FreeArea(*screen);
+  const TPixelRect inside =
+      KeepInside({asked.x(), asked.y(), Window.Attr.W, Window.Attr.H}, {free.x(), free.y(), free.width(), free.height()});
+  return {inside.Left, inside.Top, inside.Width, inside.Height};
 }
 
 QSize TQtMainWindow::ClientSizeFor(const QMargins& frame) const {
-  return {Window.Attr.W - frame.left() - frame.right(), Window.Attr.H - frame.top() - frame.bottom()};
+  const QSize outer = Placed().size();
+  return {outer.width() - frame.left() - frame.right(), outer.height() - frame.top() - frame.bottom()};
 }
 
 void TQtMainWindow::closeEvent(QCloseEvent* event) {

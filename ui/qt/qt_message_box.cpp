@@ -16,6 +16,7 @@
 
 #include "ui/placement.h"
 #include "ui/qt/qt_accessible.h"
+#include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
 
@@ -154,7 +155,7 @@ void TQtMessageBox::FitToScreen() {
   QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
   QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
-  const QRect available = screen->availableGeometry();
+  const QRect available = FreeArea(*screen);
   // The window manager's frame goes around the box as around its owner,
   // where the platform does not know the box's own before it maps.
   create();
