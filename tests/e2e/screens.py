@@ -42,6 +42,19 @@ MATRIX = (
     ("1920x1080", "1", "gnome"), ("1920x1080", "2", "openbox"),
     ("3840x2160", "1.5", "gnome"), ("3840x2160", "3", "openbox"),
 )
+# The keyboard layouts a Russian user has, with the group active, and the
+# keys pressed for Alt+В and then С («Сонник»): by the letter where the
+# Russian group is active, by the key that bears it where the Latin one is.
+# (ru,us stands for two layouts with the Russian one active: xdotool locks
+# the group a keysym is found in itself, so a second group cannot be kept
+# active while it types.)
+LAYOUTS = (
+    ("ru", None, "Cyrillic_ve", "Cyrillic_es"),
+    ("us", None, "d", "c"),
+    ("us,ru", None, "d", "c"),
+    ("ru,us", None, "Cyrillic_ve", "Cyrillic_es"),
+)
+LAYOUT_CASE = ("1024x768", "1", "layouts")
 CASE_SECONDS = 60
 
 
@@ -161,6 +174,28 @@ def scenario(person, readings, numbers):
     person.back_to_main("dreams-done")
 
 
+def layouts(person, env, deadline):
+    """Alt+В opens «Выбор» and С picks «Сонник» in every layout."""
+    person.back_to_main("started")
+    for layout, group, alt_key, item_key in LAYOUTS:
+        what = f"layout {layout}" + (" with the Russian group active" if group else "")
+        command = ["setxkbmap", "-layout", layout] + (["-option", "grp:caps_toggle"] if group else [])
+        subprocess.run(["setxkbmap", "-option"], env=env, check=True, timeout=deadline.left(10))
+        subprocess.run(command, env=env, check=True, timeout=deadline.left(10))
+        if group:
+            person.press("Caps_Lock")  # to the second group
+        time.sleep(0.2)  # the program reads the new keyboard map
+        person.press(f"alt+{alt_key}")
+        e2e.check(f"{what}: Alt+В opens", person.screen.menu_open("Выбор"), e2e.CHOICE_MENU)
+        person.press(item_key)
+        dialog = person.window(f"{what}: the dream dialog", "", "dialog", " Сонник")
+        person.log(f"{what}: Alt+{alt_key}, then {item_key}: {dialog.caption!r}")
+        person.press("Escape")
+        person.back_to_main("back")
+        if group:
+            person.press("Caps_Lock")
+
+
 def inside(program_path, out_dir, size, scale, look, seconds):
     os.dup2(1, 2)
     deadline = session.Deadline(seconds)
@@ -168,6 +203,8 @@ def inside(program_path, out_dir, size, scale, look, seconds):
     log = e2e.Transcript(out_dir / f"{name}.log")
     numbers, readings = e2e.hexagram_book()
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb", QT_SCALE_FACTOR=scale)
+    if look == "layouts":
+        env["QT_SCALE_FACTOR"] = "1"
     if look == "gnome":
         # What a GNOME session gives a Qt program: the GTK 3 theme, its fonts.
         env.update(XDG_CURRENT_DESKTOP="GNOME", QT_QPA_PLATFORMTHEME="gtk3")
@@ -182,7 +219,10 @@ def inside(program_path, out_dir, size, scale, look, seconds):
             if not os.environ.get("VEDANOR_SCREENS_SHOTS"):
                 screen.shot = lambda name: None  # only a failure is photographed
             person = Checker(screen, log, env, size, deadline)
-            scenario(person, readings, numbers)
+            if look == "layouts":
+                layouts(person, env, deadline)
+            else:
+                scenario(person, readings, numbers)
             log(f"PASSED {name}: {person.checked} windows on the screen")
             return 0
         except Exception as error:
@@ -247,6 +287,7 @@ def main(argv):
     shutil.rmtree(out_dir, ignore_errors=True)
     out_dir.mkdir(parents=True)
     cases = [(s, k, l) for s in SIZES for k in SCALES for l in LOOKS] if len(argv) == 4 else MATRIX
+    cases = list(cases) + [LAYOUT_CASE]
     if os.environ.get("VEDANOR_SCREENS_ONLY"):  # one case, "SIZE,SCALE,LOOK"
         cases = [tuple(os.environ["VEDANOR_SCREENS_ONLY"].split(","))]
     failed = []

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -899,6 +900,38 @@ TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
     EXPECT_EQ(box->text(), QString::fromUtf8(c.Text));
     EXPECT_LT(box->width(), 500);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Latin layout active: the key that bears В opens «Выбор», the one that bears С picks «Сонник».
+TEST_F(QtMainWindowTest, TheRussianLettersWorkByTheirKeysInALatinLayout) {
+  QMenu* choice = main->menuBar()->actions().first()->menu();
+  ASSERT_NE(choice, nullptr);
+  QKeyEvent altD(QEvent::KeyPress, Qt::Key_D, Qt::AltModifier, QStringLiteral("d"));
+  QApplication::sendEvent(main->ClientArea(), &altD);
+  ASSERT_TRUE(choice->isVisible());
+  EXPECT_EQ(choice->activeAction()->text(), QString::fromUtf8("&Гексаграммы"));
+  // A letter that no menu underlines, with Alt, opens nothing.
+  choice->hide();
+  QKeyEvent altQ(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+  QApplication::sendEvent(main->ClientArea(), &altQ);
+  EXPECT_FALSE(choice->isVisible());
+
+  QApplication::sendEvent(main->ClientArea(), &altD);
+  ASSERT_TRUE(choice->isVisible());
+  TModalDriver driver;
+  QString shown;
+  driver.Actions = {[&](QWidget* modal) {
+    shown = modal->windowTitle();
+    qobject_cast<QDialog*>(modal)->reject();
+  }};
+  QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(choice, &c);
+  EXPECT_EQ(shown, QString::fromUtf8(" Сонник"));
+  EXPECT_FALSE(choice->isVisible());
 }
 
 }  // namespace

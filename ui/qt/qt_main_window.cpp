@@ -4,7 +4,10 @@
 #include <QCoreApplication>
 #include <QLayout>
 #include <QMenuBar>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
@@ -51,11 +54,103 @@ void TQtClientArea::paintEvent(QPaintEvent*) {
   if (TQtMainWindow::PaintHook != nullptr) TQtMainWindow::PaintHook();
 }
 
+namespace {
+
+// The keys of the Russian layout by where they stand: the X key code (the
+// same under Wayland) and, for platforms that give none, the character the
+// US layout puts there.
+struct TRussianKey {
+  quint32 KeyCode;
+  char16_t Latin;
+  char16_t Cyrillic;
+};
+constexpr TRussianKey RussianKeys[] = {
+    {24, u'Q', u'Й'}, {25, u'W', u'Ц'}, {26, u'E', u'У'}, {27, u'R', u'К'}, {28, u'T', u'Е'}, {29, u'Y', u'Н'},
+    {30, u'U', u'Г'}, {31, u'I', u'Ш'}, {32, u'O', u'Щ'}, {33, u'P', u'З'}, {34, u'[', u'Х'}, {35, u']', u'Ъ'},
+    {38, u'A', u'Ф'}, {39, u'S', u'Ы'}, {40, u'D', u'В'}, {41, u'F', u'А'}, {42, u'G', u'П'}, {43, u'H', u'Р'},
+    {44, u'J', u'О'}, {45, u'K', u'Л'}, {46, u'L', u'Д'}, {47, u';', u'Ж'}, {48, u'\'', u'Э'}, {49, u'`', u'Ё'},
+    {52, u'Z', u'Я'}, {53, u'X', u'Ч'}, {54, u'C', u'С'}, {55, u'V', u'М'}, {56, u'B', u'И'}, {57, u'N', u'Т'},
+    {58, u'M', u'Ь'}, {59, u',', u'Б'}, {60, u'.', u'Ю'},
+};
+
+// The letter the Russian layout has on the key pressed, whatever layout is active.
+QChar RussianLetterOf(const QKeyEvent& key) {
+  for (const TRussianKey& russian : RussianKeys)
+    if (key.nativeScanCode() != 0 ? key.nativeScanCode() == russian.KeyCode : key.key() == russian.Latin)
+      return QChar(russian.Cyrillic);
+  return {};
+}
+
+QChar MnemonicOf(const QString& text) {
+  const qsizetype at = text.indexOf(u'&');
+  return at >= 0 && at + 1 < text.size() ? text[at + 1].toUpper() : QChar();
+}
+
+// The action whose underlined letter is this one.
+QAction* WithMnemonic(const QList<QAction*>& actions, QChar letter) {
+  for (QAction* action : actions)
+    if (!letter.isNull() && action->isVisible() && MnemonicOf(action->text()) == letter.toUpper()) return action;
+  return nullptr;
+}
+
+}  // namespace
+
+// A Russian user with a Latin layout active presses Alt+В, and the letters
+// of an open menu, on the keys that bear them; the toolkit matches only the
+// active layout's characters. A key whose own character is nobody's
+// mnemonic is taken as the Russian letter on it.
+class TQtMainWindow::TLayoutMnemonics : public QObject {
+ public:
+  explicit TLayoutMnemonics(TQtMainWindow& main) : QObject(&main), Main(main) { qApp->installEventFilter(this); }
+  ~TLayoutMnemonics() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const QChar own = key->text().isEmpty() ? QChar() : key->text()[0];
+    if (auto* menu = qobject_cast<QMenu*>(object)) {
+      // A letter in one of the window's open menus.
+      if (menu->parentWidget() == nullptr || menu->parentWidget()->window() != &Main) return false;
+      if ((key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)) != 0) return false;
+      if (WithMnemonic(menu->actions(), own) != nullptr) return false;
+      QAction* item = WithMnemonic(menu->actions(), RussianLetterOf(*key));
+      if (item == nullptr || !item->isEnabled()) return false;
+      // Chosen as Return chooses it: the menus close, then the command runs.
+      menu->setActiveAction(item);
+      QKeyEvent choose(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(menu, &choose);
+      return true;
+    }
+    // Alt and a letter anywhere in the main window: a menu of the bar.
+    auto* widget = qobject_cast<QWidget*>(object);
+    if (widget == nullptr || widget->window() != &Main || key->modifiers() != Qt::AltModifier) return false;
+    if (QApplication::activeModalWidget() != nullptr || QApplication::activePopupWidget() != nullptr) return false;
+    const QList<QAction*> titles = Main.menuBar()->actions();
+    if (WithMnemonic(titles, own) != nullptr) return false;
+    QAction* title = WithMnemonic(titles, RussianLetterOf(*key));
+    if (title == nullptr || title->menu() == nullptr) return false;
+    Main.menuBar()->setActiveAction(title);
+    for (QAction* first : title->menu()->actions())
+      if (!first->isSeparator() && first->isEnabled()) {
+        title->menu()->setActiveAction(first);
+        break;
+      }
+    return true;
+  }
+
+ private:
+  TQtMainWindow& Main;
+};
+
+TQtMainWindow::~TQtMainWindow() = default;
+
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
     : QMainWindow(nullptr, FlagsForStyle(window.Attr.Style)), Window(window), Client(new TQtClientArea(window, this)) {
   setWindowTitle(ToQString(window.Attr.Title));
   setCentralWidget(Client);
   if (window.Attr.Menu != 0) BuildMenu(window.Attr.Menu);
+  Mnemonics = new TLayoutMnemonics(*this);
   const QIcon icon = IconFromResource(windowClass.hIcon);
   if (!icon.isNull()) setWindowIcon(icon);
   const QRect placed = Placed();
@@ -65,6 +160,7 @@ TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
   if (window.Attr.X != CW_USEDEFAULT) move(placed.topLeft());
   if ((window.Attr.Style & WS_THICKFRAME) == 0) setFixedSize(width, height);
 }
+
 
 void TQtMainWindow::BuildMenu(int menuId) {
   const TMenuResource* menu = FindMenu(menuId);

@@ -27,6 +27,7 @@ class TQtMainWindow : public QMainWindow {
 
  public:
   TQtMainWindow(TWindow& window, const WNDCLASS& windowClass);
+  ~TQtMainWindow() override;
 
   // The first show learns the frame first where it can, so the window maps
   // at its final size and paints once.
@@ -56,8 +57,10 @@ class TQtMainWindow : public QMainWindow {
   // The client size that makes the outer frame the window's size.
   QSize ClientSizeFor(const QMargins& frame) const;
 
+  class TLayoutMnemonics;
   TWindow& Window;
   TQtClientArea* Client;
+  TLayoutMnemonics* Mnemonics = nullptr;
   bool CloseGranted = false;
   bool FrameAsked = false;
 };
