@@ -195,7 +195,12 @@ def casting(person, readings, numbers):
         check("casting dialog: focus", dialog.focus, ("push button", 0, "Enter"))
         person.press("Return")
 
-    number = drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы").labels[0], numbers)
+    picture = person.box("casting picture", "casting-picture", " Гексаграммы")
+    number = drawn_hexagram(picture.labels[0], numbers)
+    # Beside the picture, the words for it: ян and инь from the top.
+    words = ", ".join("ян" if row.startswith(SOLID) else "инь" for row in picture.labels[0].split("\n"))
+    described = picture.label_objects[0].description
+    check("casting picture: its description", described.startswith(f"Гексаграмма, черты сверху вниз: {words}. "), True)
     person.log(f"the picture shows hexagram {number}")
     person.press("Return")
 

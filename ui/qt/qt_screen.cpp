@@ -107,7 +107,13 @@ QWidget* TQtScreen::WidgetFor(const TWindow* window) const {
 }
 
 int TQtScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  return ShowDescribedBox(owner, text, caption, style, nullptr);
+}
+
+int TQtScreen::ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                                const char* description) {
   const std::unique_ptr<TQtMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  if (description != nullptr) box->SetDescription(ToQString(description));
   box->FitToScreen();
   box->exec();
   return box->Answer();
