@@ -106,6 +106,7 @@ class TQtMainWindow::TLayoutMnemonics : public QObject {
 
  protected:
   bool eventFilter(QObject* object, QEvent* event) override {
+    if (StaleAlt(object, event)) return true;
     if (event->type() != QEvent::KeyPress) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const QChar own = key->text().isEmpty() ? QChar() : key->text()[0];
@@ -140,7 +141,42 @@ class TQtMainWindow::TLayoutMnemonics : public QObject {
   }
 
  private:
+  bool OurMenu(QObject* object) const {
+    auto* menu = qobject_cast<QMenu*>(object);
+    return menu != nullptr && menu->parentWidget() != nullptr && menu->parentWidget()->window() == &Main;
+  }
+
+  // With a screen reader listening, the accessibility bridge holds every key
+  // press until the reader has seen it and only then hands it on, while the
+  // toolkit has already matched Alt+В and opened the menu. The Alt of Alt+В
+  // then arrives at the open menu, which takes a lone Alt as "close": the
+  // menu shuts at once and the next letter goes nowhere. A press is counted
+  // as it happens; one handed on later that was pressed before the menu
+  // opened is dropped.
+  bool StaleAlt(QObject* object, QEvent* event) {
+    if (event->type() == QEvent::Show && OurMenu(object)) {
+      AltPressedWhileOpen = 0;
+      return false;
+    }
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::ShortcutOverride) return false;
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key != Qt::Key_Alt && key != Qt::Key_Meta && key != Qt::Key_AltGr) return false;
+    if (event->spontaneous()) {
+      // As it happens: the window system's own event, before any bridge.
+      if (event->type() == QEvent::ShortcutOverride && OurMenu(QApplication::activePopupWidget()))
+        ++AltPressedWhileOpen;
+      return false;
+    }
+    if (!OurMenu(object)) return false;
+    if (AltPressedWhileOpen > 0) {
+      if (event->type() == QEvent::KeyPress) --AltPressedWhileOpen;
+      return false;
+    }
+    return true;
+  }
+
   TQtMainWindow& Main;
+  int AltPressedWhileOpen = 0;
 };
 
 TQtMainWindow::~TQtMainWindow() = default;
