@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QAccessible>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 
 #include "ui/placement.h"
@@ -97,10 +98,13 @@ class TQtListBox : public QListWidget {
  protected:
   void focusInEvent(QFocusEvent* event) override {
     QListWidget::focusInEvent(event);
-    if (!QAccessible::isActive() || currentRow() < 0) return;
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(currentRow());
-    QAccessible::updateAccessibility(&focus);
+    // After the list's own focus news, which follows this handler.
+    QTimer::singleShot(0, this, [this] {
+      if (!QAccessible::isActive() || currentRow() < 0 || !hasFocus()) return;
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      focus.setChild(currentRow());
+      QAccessible::updateAccessibility(&focus);
+    });
   }
 
  private:

@@ -132,6 +132,10 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
   for (QPushButton* button : Buttons)
     if (button->isDefault()) button->setFocus(Qt::OtherFocusReason);
   installEventFilter(new TBoxCopier(this));
+  // A screen reader reads a dialog's loose texts only when they are long
+  // enough and not in a scrolling pane, and its description otherwise: the
+  // box says its text there too.
+  setAccessibleDescription(SpokenText(text).Text);
   Text->resize(Text->sizeHint());
   Area->setFixedSize(Text->size());
 }
@@ -149,7 +153,10 @@ void TQtMessageBox::reject() {
   done(Layout.EscapeAnswer);
 }
 
-void TQtMessageBox::SetDescription(const QString& description) { Text->setAccessibleDescription(description); }
+void TQtMessageBox::SetDescription(const QString& description) {
+  Text->setAccessibleDescription(description);
+  setAccessibleDescription(description);
+}
 
 void TQtMessageBox::FitToScreen() {
   QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
