@@ -935,3 +935,26 @@ TEST_F(QtMainWindowTest, TheRussianLettersWorkByTheirKeysInALatinLayout) {
 }
 
 }  // namespace
+
+namespace {
+
+// A screen reader's bridge hands key presses on late: the Alt of Alt+В
+// reaches the menu Alt+В opened. That one is dropped; an Alt pressed in the
+// open menu still closes it.
+TEST_F(QtMainWindowTest, AnAltHandedOnLateLeavesTheMenuOpenAndANewOneClosesIt) {
+  main->show();
+  QAction* title = main->menuBar()->actions().first();
+  main->menuBar()->setActiveAction(title);
+  QMenu* choice = title->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(choice));
+  // Handed on by the bridge: sent, not from the window system.
+  QKeyEvent late(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(choice, &late);
+  EXPECT_TRUE(choice->isVisible());
+  // Pressed now, from the window system.
+  QTest::keyPress(choice->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(choice->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_FALSE(choice->isVisible());
+}
+
+}  // namespace
