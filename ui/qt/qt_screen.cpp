@@ -116,6 +116,7 @@ int TQtScreen::ShowDescribedBox(TWindow* owner, const char* text, const char* ca
   if (description != nullptr) box->SetDescription(ToQString(description));
   box->FitToScreen();
   box->exec();
+  TakeBackFocus();
   return box->Answer();
 }
 
@@ -125,8 +126,16 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   QWidget* parent = WidgetFor(dialog.Parent);
   TQtDialog window(dialog, *dialogTemplate, parent);
   const int code = window.exec();
+  TakeBackFocus();
   // A dialog whose loop ended with the program's had no button pressed.
   return code == 0 ? IDCANCEL : code;
+}
+
+void TQtScreen::TakeBackFocus() {
+  // A window manager gives the keyboard back to the owner when a box goes;
+  // without one nobody does, and the next keys would go nowhere.
+  QWidget* next = QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget() : Main.data();
+  if (next != nullptr && next->isVisible() && !QCoreApplication::closingDown()) next->activateWindow();
 }
 
 void TQtScreen::Invalidate(TWindow& window, bool) {

@@ -42,6 +42,8 @@ class TQtScreen : public TScreen {
   class THooks;
   friend class THooks;
   QWidget* WidgetFor(const TWindow* window) const;
+  // After a box or dialog: the keyboard to the window under it.
+  void TakeBackFocus();
 
   TWindow* MainWindow = nullptr;
   QPointer<TQtMainWindow> Main;
