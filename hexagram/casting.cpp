@@ -104,10 +104,11 @@ const char* DescribePicture() {
     if (line != 6) end = StrECopy(end, ", ");
     end = StrECopy(end, LineWords[LineValues[line]]);
   }
-  end = StrECopy(end, UpperWords);
-  end = StrECopy(end, TrigramNames[TrigramCode(LineValues[4], LineValues[5], LineValues[6])]);
-  end = StrECopy(end, LowerWords);
-  end = StrECopy(end, TrigramNames[TrigramCode(LineValues[1], LineValues[2], LineValues[3])]);
+  // The upper trigram, lines 4 to 6, then the lower, lines 1 to 3.
+  for (const int bottom : {4, 1}) {
+    end = StrECopy(end, bottom == 4 ? UpperWords : LowerWords);
+    end = StrECopy(end, TrigramNames[TrigramCode(LineValues[bottom], LineValues[bottom + 1], LineValues[bottom + 2])]);
+  }
   StrECopy(end, ".");
   return Description;
 }

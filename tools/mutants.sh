@@ -292,3 +292,24 @@ mutant "transfer: an edit of three bytes keeps its old text on OK" ui/objects.cp
     std::memset(field, 0, width);" "  } else if (width > 3) {
     std::memset(field, 0, width);"
 
+
+# On every screen and for every reader -------------------------------------------
+mutant "placement: a window past the screen's end is not pulled in" ui/placement.cpp \
+  "start = std::max(std::min(start, areaStart + areaLength - length), areaStart);" "start = std::max(start, areaStart);"
+mutant "box text: a scroll bar takes no room from the other way" ui/placement.cpp \
+  "size.ScrollsDown = contentHeight + scrollBar > roomHeight;" "size.ScrollsDown = contentHeight > roomHeight;"
+mutant "screen reader: no word at the end of a field" ui/qt/qt_accessible.cpp \
+  "if (offset == length) item = boundary == QAccessible::CharBoundary ? items : items - 1;" \
+  "if (offset == length) item = items;"
+mutant "screen reader: a word hyphenated at a line end read in two" ui/qt/qt_accessible.cpp \
+  "      ++i;  // the hyphen and the line break go; the word goes on
+      continue;" "      spoken.Text += shown[i];
+      spoken.Shown.push_back(i);
+      continue;"
+mutant "mnemonics: the key that bears В taken for Ф" ui/qt/qt_main_window.cpp "{40, u'D', u'В'}" "{40, u'D', u'Ф'}"
+mutant "screen reader: the Alt of Alt+В handed on late closes the menu" ui/qt/qt_main_window.cpp \
+  "    if (StaleAlt(object, event)) return true;" ""
+mutant "the picture's words: the lines from the bottom" hexagram/casting.cpp \
+  "  for (int line = 6; line >= 1; --line) {
+    if (line != 6) end = StrECopy(end, \", \");" "  for (int line = 1; line <= 6; ++line) {
+    if (line != 1) end = StrECopy(end, \", \");"

@@ -92,8 +92,6 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
     auto* iconLabel = new QLabel(this);
     iconLabel->setPixmap(icon);
     iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A picture only: the box's role and text say what it is.
-    iconLabel->setAccessibleName(QString());
     grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
     grid->setColumnMinimumWidth(1, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
   }
@@ -105,7 +103,6 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
   Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Area->setFocusPolicy(Qt::NoFocus);
-  Area->setAccessibleName(QString());
   grid->addWidget(Area, 0, 2);
 
   auto* row = new QHBoxLayout;
