@@ -5,7 +5,8 @@ what Orca speaks from its debug log:
 - twenty keyboard menu choices, each reaching its command;
 - a numerology run: the hint, the fields by their names («Ф:», «И:»,
   «Год:»), Ctrl+Left and Ctrl+Right at the end of a filled field (which
-  froze the program), the meanings, one of them read a second time;
+  froze the program), the dialog back in the field left empty, the
+  meanings, one of them read a second time;
 - the dream book: the list by its prompt and its selected keyword;
 - a casting: the picture told in words.
 
@@ -37,7 +38,7 @@ TOTAL_SECONDS = 200
 INSIDE_SECONDS = 170
 CHOICES = 20
 PACE = 0.3  # seconds between a person's keys
-LAG = 1.0  # seconds Orca may take to say what a step showed
+LAG = 1.5  # seconds Orca may take to say what a step showed
 
 
 class Speech:
@@ -142,9 +143,12 @@ def numerology(person, speech):
     time.sleep(0.4)
     speech.expect("a word of the field", "Иванов")
     dialog = person.screen.read(dialog)  # still answering
-    speech.mark("the first name field")
-    dialog = person.tab_to(dialog, ("text", 1, ""))
-    speech.expect("the first name field by its name", r"^И: ")
+    # OK with the first name empty: the dialog comes back, in that field, and says so.
+    speech.mark("the dialog back for the empty first name")
+    person.press("Return")
+    dialog = person.window("numerology dialog again", "", "dialog", " Кабалистика")
+    e2e.check("the dialog back: focus", dialog.focus, ("text", 1, ""))
+    speech.expect("the empty first name field by its name", r"^И: ")
     time.sleep(0.5)
     person.type_into(dialog, 1, "Иван")
     time.sleep(0.5)
@@ -182,7 +186,7 @@ def dream_book(person, speech):
     person.window("dream dialog", "", "dialog", " Сонник")
     speech.expect("the list by its prompt", r"^Что приснилось:")
     speech.expect("the selected keyword", r"^Арбузы")
-    time.sleep(1)
+    time.sleep(2 * LAG)  # said before the selection moves on, even by a slow (sanitized) build
     speech.mark("two rows down")
     person.press("Down")
     person.press("Down")
