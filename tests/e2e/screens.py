@@ -45,14 +45,16 @@ MATRIX = (
 # The keyboard layouts a Russian user has, with the group active, and the
 # keys pressed for Alt+В and then С («Сонник»): by the letter where the
 # Russian group is active, by the key that bears it where the Latin one is.
-# (ru,us stands for two layouts with the Russian one active: xdotool locks
-# the group a keysym is found in itself, so a second group cannot be kept
-# active while it types.)
+# Where a second group is kept active the keys go by their codes (Caps Lock
+# 66 switches the group, Alt 64, the D key 40, the C key 54, Esc 9): xdotool
+# locks the group it finds a symbol in, so it cannot type there.
 LAYOUTS = (
     ("ru", None, "Cyrillic_ve", "Cyrillic_es"),
     ("us", None, "d", "c"),
     ("us,ru", None, "d", "c"),
+    ("us,ru", "Russian", "64+40", "54"),
     ("ru,us", None, "Cyrillic_ve", "Cyrillic_es"),
+    ("ru,us", "Latin", "64+40", "54"),
 )
 LAYOUT_CASE = ("1024x768", "1", "layouts")
 CASE_SECONDS = 60
@@ -176,24 +178,49 @@ def scenario(person, readings, numbers):
 
 def layouts(person, env, deadline):
     """Alt+В opens «Выбор» and С picks «Сонник» in every layout."""
+    press_keys = os.environ.get("VEDANOR_PRESS_KEYS")
+    if not press_keys:
+        raise Failure("VEDANOR_PRESS_KEYS names no program to press keys by their codes")
+
+    def by_code(*chords):
+        subprocess.run([press_keys, *chords], env=env, check=True, timeout=deadline.left(10))
+
     person.back_to_main("started")
     for layout, group, alt_key, item_key in LAYOUTS:
-        what = f"layout {layout}" + (" with the Russian group active" if group else "")
-        command = ["setxkbmap", "-layout", layout] + (["-option", "grp:caps_toggle"] if group else [])
+        what = f"layout {layout}" + (f" with the {group} group active" if group else "")
         subprocess.run(["setxkbmap", "-option"], env=env, check=True, timeout=deadline.left(10))
+        command = ["setxkbmap", "-layout", layout] + (["-option", "grp:caps_toggle"] if group else [])
         subprocess.run(command, env=env, check=True, timeout=deadline.left(10))
-        if group:
-            person.press("Caps_Lock")  # to the second group
         time.sleep(0.2)  # the program reads the new keyboard map
-        person.press(f"alt+{alt_key}")
+        if group:
+            by_code("66")  # to the second group
+            by_code(alt_key)
+        else:
+            person.press(f"alt+{alt_key}")
         e2e.check(f"{what}: Alt+В opens", person.screen.menu_open("Выбор"), e2e.CHOICE_MENU)
-        person.press(item_key)
+        if group:
+            by_code(item_key)
+        else:
+            person.press(item_key)
         dialog = person.window(f"{what}: the dream dialog", "", "dialog", " Сонник")
         person.log(f"{what}: Alt+{alt_key}, then {item_key}: {dialog.caption!r}")
-        person.press("Escape")
+        if not group:
+            person.press("Escape")
+            person.back_to_main("back")
+            continue
+        by_code("9")  # Esc
         person.back_to_main("back")
-        if group:
-            person.press("Caps_Lock")
+        # The group is the one meant: the D key types its letter in a field
+        # (Alt+В, К on the R key, Enter on the hint, then D in the surname).
+        by_code("64+40", "27")
+        person.window(f"{what}: the hint", "", "alert", " Подсказка")
+        by_code("36")
+        numerology = person.window(f"{what}: the numerology dialog", "", "dialog", " Кабалистика")
+        by_code("40")
+        letter = "в" if group == "Russian" else "d"
+        person.screen.wait_for(numerology, f"{what}: the D key to type {letter!r}", lambda w: w.edits[0] == letter)
+        by_code("9", "66")  # Esc, and back to the first group
+        person.back_to_main("back")
 
 
 def inside(program_path, out_dir, size, scale, look, seconds):
