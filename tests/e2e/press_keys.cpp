@@ -8,6 +8,7 @@
 #include <xcb/xtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
