@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QApplication>
 #include <QAccessible>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWindow>
@@ -142,6 +144,29 @@ QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
   return label;
 }
 
+// A dialog is as large as its font makes it. One larger than the whole free
+// area of its screen (a small screen at a large scale) takes a smaller face
+// until it fits, its layout in dialog units the same; the smallest is still
+// readable, and a dialog that does not fit even so starts at the area's corner.
+QFont FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* owner) {
+  const QScreen* screen = owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return font;
+  const QWindow* top = owner != nullptr ? owner->window()->windowHandle() : nullptr;
+  const QMargins frame = top != nullptr ? top->frameMargins() : QMargins();
+  const QSize free = FreeArea(*screen).size();
+  constexpr int SmallestPixels = 7;
+  auto fits = [&](const QFont& face) {
+    const QSize outer = DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, BaseUnitsOf(face)).size().grownBy(frame);
+    return outer.width() <= free.width() && outer.height() <= free.height();
+  };
+  if (fits(font)) return font;
+  for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= SmallestPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (fits(font)) break;
+  }
+  return font;
+}
+
 QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
   switch (item.Class) {
     case TControlClass::Button: return MakeButton(item, parent);
@@ -160,7 +185,7 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
-  setFont(DialogFont(dialogTemplate));
+  setFont(FittingFont(DialogFont(dialogTemplate), dialogTemplate, parent));
   const TBaseUnits units = BaseUnitsOf(font());
   setFixedSize(DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.

@@ -89,10 +89,10 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
   grid->setSizeConstraint(QLayout::SetFixedSize);
   const QPixmap icon = IconFor(Layout.Icon, this);
   if (!icon.isNull()) {
-    auto* iconLabel = new QLabel(this);
-    iconLabel->setPixmap(icon);
-    iconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(iconLabel, 0, 0, Qt::AlignTop);
+    IconLabel = new QLabel(this);
+    IconLabel->setPixmap(icon);
+    IconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(IconLabel, 0, 0, Qt::AlignTop);
     grid->setColumnMinimumWidth(1, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
   }
   Text = new TBoxText(text, this);
@@ -172,7 +172,16 @@ void TQtMessageBox::FitToScreen() {
   CaptionSpace->changeSize(std::min(CaptionRoom(windowTitle()), widest), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
   Area->setFixedSize(content);
   layout()->activate();
-  const QSize around = sizeHint() - content;
+  QSize around = sizeHint() - content;
+  // On a screen too narrow for the icon beside even a little of the text,
+  // the text keeps the room and the icon goes (the caption and role still
+  // say what kind of box it is).
+  if (IconLabel != nullptr && widest - around.width() < widest / 2) {
+    IconLabel->hide();
+    static_cast<QGridLayout*>(layout())->setColumnMinimumWidth(1, 0);
+    layout()->activate();
+    around = sizeHint() - content;
+  }
   const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Area);
   const TScrolledSize shown =
       FitContent(content.width(), content.height(), widest - around.width(),

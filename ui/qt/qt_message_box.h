@@ -55,6 +55,7 @@ class TQtMessageBox : public QDialog {
 
  private:
   TBoxLayout Layout;
+  QLabel* IconLabel = nullptr;
   TBoxText* Text;
   QScrollArea* Area;
   QList<QPushButton*> Buttons;
