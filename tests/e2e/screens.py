@@ -33,10 +33,13 @@ from screen import Failure, Screen, extents, keysym, rows_shown  # noqa: E402
 SIZES = ("640x480", "800x600", "1024x768", "1920x1080", "3840x2160")
 SCALES = ("1", "1.5", "2", "3")
 LOOKS = ("openbox", "gnome")
-# Each size, scale and look at least once, and the three the users met.
+# Each size, scale and look at least once, the three the users met, and the
+# smallest screens at large scales, where a dialog is larger than the screen.
+# (--every: 40 cases in about 110 s; on a 640 x 480 screen at scale 3, a
+# screen of 213 x 160 logical pixels, a box is still wider than the screen.)
 MATRIX = (
-    ("640x480", "1", "openbox"), ("640x480", "1.5", "gnome"),
-    ("800x600", "1", "openbox"), ("800x600", "1", "gnome"),
+    ("640x480", "1", "openbox"), ("640x480", "2", "gnome"),
+    ("800x600", "1", "openbox"), ("800x600", "1", "gnome"), ("800x600", "3", "gnome"),
     ("1024x768", "1.5", "openbox"), ("1024x768", "2", "openbox"), ("1024x768", "2", "gnome"),
     ("1024x768", "3", "openbox"),
     ("1920x1080", "1", "gnome"), ("1920x1080", "2", "openbox"),
