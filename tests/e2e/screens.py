@@ -35,8 +35,7 @@ SCALES = ("1", "1.5", "2", "3")
 LOOKS = ("openbox", "gnome")
 # Each size, scale and look at least once, the three the users met, and the
 # smallest screens at large scales, where a dialog is larger than the screen.
-# (--every: 40 cases in about 110 s; on a 640 x 480 screen at scale 3, a
-# screen of 213 x 160 logical pixels, a box is still wider than the screen.)
+# (--every runs the 40 combinations in about two minutes.)
 MATRIX = (
     ("640x480", "1", "openbox"), ("640x480", "2", "gnome"),
     ("800x600", "1", "openbox"), ("800x600", "1", "gnome"), ("800x600", "3", "gnome"),

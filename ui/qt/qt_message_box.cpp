@@ -169,7 +169,9 @@ void TQtMessageBox::FitToScreen() {
   Text->resize(content);
   // The caption's room too gives way to the screen.
   const int widest = available.width() - frame.left() - frame.right();
-  CaptionSpace->changeSize(std::min(CaptionRoom(windowTitle()), widest), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  const QMargins margins = layout()->contentsMargins();
+  CaptionSpace->changeSize(std::min(CaptionRoom(windowTitle()), widest - margins.left() - margins.right()), 0,
+                           QSizePolicy::Fixed, QSizePolicy::Minimum);
   Area->setFixedSize(content);
   layout()->activate();
   QSize around = sizeHint() - content;
