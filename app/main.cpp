@@ -34,8 +34,11 @@ const ui::TCommandLineTexts CommandLineTexts = {
     .CannotWrite = "не удаётся записать ответ в стандартный вывод"_cp1251,
 };
 
-// Qt's own reasons, in English, take the place of %1.
-const char* const CannotOpenWindow = "не удаётся открыть окно: %1"_cp1251;
+// What is missing and what to do, then Qt's own reasons, in English, in place of %1.
+const char* const CannotOpenWindow =
+    "не удаётся открыть окно: нет дисплея, на котором программа могла бы его показать. Запустите её в "
+    "графическом сеансе (X11 или Wayland) или укажите платформу Qt в переменной QT_QPA_PLATFORM. "
+    "Причина, по словам Qt: %1"_cp1251;
 
 }  // namespace
 

@@ -76,6 +76,36 @@ const char* AssemblePicture() {
   return Text;
 }
 
+// Ян and инь from the top, and the two trigrams by name: what the picture
+// shows, said in words.
+constexpr const char* TrigramNames[9] = {
+    nullptr, "Цянь (небо)"_cp1251, "Дуй (водоём)"_cp1251, "Ли (огонь)"_cp1251, "Чжэнь (гром)"_cp1251,
+    "Сюнь (ветер)"_cp1251, "Кань (вода)"_cp1251, "Гэнь (гора)"_cp1251, "Кунь (земля)"_cp1251,
+};
+constexpr const char* LineWords[3] = {nullptr, "ян"_cp1251, "инь"_cp1251};
+constexpr const char* DescriptionStart = "Гексаграмма, черты сверху вниз: "_cp1251;
+constexpr const char* UpperWords = ". Верхняя триграмма: "_cp1251;
+constexpr const char* LowerWords = "; нижняя триграмма: "_cp1251;
+char Description[160];
+static_assert(StrLen(DescriptionStart) + 6 * (StrLen("инь"_cp1251) + 2) + StrLen(UpperWords) + StrLen(LowerWords) +
+                  2 * StrLen("Чжэнь (гром)"_cp1251) + StrLen(".") <
+              sizeof Description);
+
+const char* DescribePicture() {
+  char* end = StrECopy(Description, DescriptionStart);
+  for (int line = 6; line >= 1; --line) {
+    if (line != 6) end = StrECopy(end, ", ");
+    end = StrECopy(end, LineWords[LineValues[line]]);
+  }
+  // The upper trigram, lines 4 to 6, then the lower, lines 1 to 3.
+  for (const int bottom : {4, 1}) {
+    end = StrECopy(end, bottom == 4 ? UpperWords : LowerWords);
+    end = StrECopy(end, TrigramNames[TrigramCode(LineValues[bottom], LineValues[bottom + 1], LineValues[bottom + 2])]);
+  }
+  StrECopy(end, ".");
+  return Description;
+}
+
 bool IsUnlucky(std::int16_t number) { return number == 3 || number == 29 || number == 39 || number == 47; }
 
 }  // namespace
@@ -115,7 +145,7 @@ void CMHexagrams(TWindow& window) {
     if (QuitPosted()) return;  // a casting cut short shows nothing more
     LineValues[LineCounter] = LineFromCoins(CoinValues);
   }
-  MessageBox(&window, AssemblePicture(), CastingCaption, MB_OK | MB_ICONINFORMATION);
+  MessageBox(&window, AssemblePicture(), CastingCaption, MB_OK | MB_ICONINFORMATION, DescribePicture());
   CoinValues[0] = TrigramCode(LineValues[4], LineValues[5], LineValues[6]);
   CoinValues[1] = TrigramCode(LineValues[1], LineValues[2], LineValues[3]);
   CoinValues[2] = HexagramTable[CoinValues[0] - 1][CoinValues[1] - 1];

@@ -81,6 +81,18 @@ $releases"
 for page in man6/vedanor.6.gz ru/man6/vedanor.6.gz; do
   gzip -dc "$usr/share/man/$page" | grep -q "^\.TH VEDANOR 6 .* $version\"" || fail "$page is not of version $version"
 done
+# In any locale man shows the pages without a warning: Cyrillic where the
+# terminal has it, in Latin letters where it has not (no locale at all).
+if command -v man >/dev/null 2>&1; then
+  for page in man6/vedanor.6.gz ru/man6/vedanor.6.gz; do
+    warnings=$(env -i PATH=/usr/bin:/bin MANWIDTH=80 man -l "$usr/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "$page in no locale: $(printf '%s' "$warnings" | head -n 3)"
+    env -i PATH=/usr/bin:/bin MANWIDTH=80 man -l "$usr/share/man/$page" 2>/dev/null | grep -q Vedanor ||
+      fail "$page in no locale lacks the program's name in Latin letters"
+    env -i PATH=/usr/bin:/bin LANG=C.UTF-8 MANWIDTH=80 man -l "$usr/share/man/$page" 2>&1 | grep -q 'Веданор' ||
+      fail "$page in a UTF-8 locale lacks its Cyrillic"
+  done
+fi
 
 # Installed by hand under the default prefix, the entry follows it.
 local_root="$root/local"

@@ -18,13 +18,14 @@ run="g++ make cmake qt6-base-dev qt6-svg-dev pkg-config libxcb1-dev libfontconfi
 # dpkg-shlibdeps and file, which cpack needs to find the package's libraries.
 package="dpkg-dev file"
 # The test frameworks, the X server, window manager and accessibility bus of
-# the end-to-end run, the Wayland compositor, the validators of the desktop
-# entry, the metainfo and the package, the benchmarks and the fuzzers; the
-# Windows and web compilers the unit suite is built by too, Wine and node to
-# run it, and GoogleTest's source to build it for them.
+# the end-to-end run, Qt's GTK theme for GNOME's look, the Orca screen reader,
+# the Wayland compositor, the validators of the desktop entry, the metainfo and
+# the package, the benchmarks and the fuzzers; the Windows and web compilers
+# the unit suite is built by too, Wine and node to run it, and GoogleTest's
+# source to build it for them.
 test="libgtest-dev libgmock-dev fonts-liberation2
   xvfb xauth xdotool openbox imagemagick x11-xkb-utils
-  dbus at-spi2-core python3-pyatspi libsm-dev
+  dbus at-spi2-core python3-pyatspi libsm-dev qt6-gtk-platformtheme x11-utils orca
   weston ninja-build
   desktop-file-utils appstream lintian man-db
   libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev

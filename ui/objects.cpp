@@ -230,6 +230,12 @@ int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned s
   return Screen().ShowMessageBox(owner, text, caption, style);
 }
 
+int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style, const char* description) {
+  if (QuitPosted()) return 0;
+  TModalOwner modal(owner);
+  return Screen().ShowDescribedBox(owner, text, caption, style, description);
+}
+
 void InvalidateRect(TWindow* window, const RECT*, bool erase) {
   if (window != nullptr) Screen().Invalidate(*window, erase);
 }

@@ -192,6 +192,9 @@ class TApplication {
 // The platform's own operations.
 // 0 without showing anything once the quit message is posted.
 int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style);
+// The same for a text that draws something, with description saying in
+// words what it draws, for those who hear the screen rather than see it.
+int MessageBox(TWindow* owner, const char* text, const char* caption, unsigned style, const char* description);
 void InvalidateRect(TWindow* window, const RECT* rect, bool erase);
 // The main window is destroyed, or the desktop takes it away: the message
 // loop ends with this code as soon as every modal loop inside it has let go.

@@ -11,6 +11,11 @@ class TScreen {
   virtual ~TScreen() = default;
 
   virtual int ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) = 0;
+  // A box whose text is a picture; a screen without readers shows it plainly.
+  virtual int ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                               const char*) {
+    return ShowMessageBox(owner, text, caption, style);
+  }
   // The dialog's end code, or a negative status when it cannot be made or run.
   virtual int RunDialog(TDialog& dialog) = 0;
   virtual void Invalidate(TWindow& window, bool erase) = 0;

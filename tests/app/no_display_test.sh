@@ -26,6 +26,8 @@ check() {
   [ "$code" -eq 1 ] || problem="exit code $code, not 1"
   [ "$lines" -eq 1 ] || problem="$problem; $lines lines on stderr, not one"
   case "$err" in "vedanor: не удаётся открыть окно: "*"$must"*) ;; *) problem="$problem; the line does not say: $must" ;; esac
+  case "$err" in *"Запустите её в графическом сеансе"*"QT_QPA_PLATFORM"*"Причина, по словам Qt: "*) ;;
+    *) problem="$problem; the line does not say in Russian what to do before Qt's reason" ;; esac
   case "$err" in *"is DISPLAY or WAYLAND_DISPLAY set"*) problem="$problem; it guesses instead of passing Qt's reason on" ;; esac
   if [ -n "$problem" ]; then echo "FAIL $name: $problem"; echo "  stderr: $err"; status=1; else echo "ok   $name: $err"; fi
 }

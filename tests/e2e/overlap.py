@@ -125,7 +125,7 @@ def casting_with_intruders(run):
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ghe", "casting-menu")
     intrude(run, person.box("casting introduction", "introduction", " Гексаграммы"), "casting introduction")
     person.press("Return")
-    intrude(run, person.box("casting prompt", "prompt", " Внимание!"), "casting prompt")
+    intrude(run, person.box("casting prompt", "prompt", " Внимание!", alert=True), "casting prompt")
     person.press("Return")
     for throw in range(1, 7):
         dialog = person.window(f"casting dialog {throw}", f"throw-{throw}", "dialog", " Гексаграммы")
@@ -147,7 +147,7 @@ def casting_with_intruders(run):
         return "main" if main is not None and len(shown) == 1 and main.active else None
 
     if screen.wait("the warning or the main window", warning_or_main) == "warning":
-        person.box("casting warning", "warning", " Внимание!")
+        person.box("casting warning", "warning", " Внимание!", alert=True)
         person.press("Return")
     main = screen.idle("the main window alone after the casting")
     items = menu_items(screen)
@@ -159,7 +159,7 @@ def casting_with_intruders(run):
 def other_commands_with_intruders(run):
     person = run.person
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ka", "numerology-menu")
-    intrude(run, person.box("numerology hint", "hint", " Подсказка"), "numerology hint")
+    intrude(run, person.box("numerology hint", "hint", " Подсказка", alert=True), "numerology hint")
     person.press("Return")
     intrude(run, person.window("numerology dialog", "numerology", "dialog", " Кабалистика"), "numerology dialog")
     person.press("Escape")
@@ -193,7 +193,7 @@ def into_a_casting(run, throws):
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ghe", "casting-menu")
     person.box("casting introduction", "introduction", " Гексаграммы")
     person.press("Return")
-    person.box("casting prompt", "prompt", " Внимание!")
+    person.box("casting prompt", "prompt", " Внимание!", alert=True)
     person.press("Return")
     for throw in range(1, throws + 1):
         person.window(f"casting dialog {throw}", f"throw-{throw}", "dialog", " Гексаграммы")

@@ -38,6 +38,9 @@ class Window:
     caption: str
     active: bool
     labels: list = field(default_factory=list)
+    label_objects: list = field(default_factory=list, repr=False)
+    button_objects: list = field(default_factory=list, repr=False)  # (name, object)
+    acc: object = field(default=None, repr=False)
     buttons: list = field(default_factory=list)
     edits: list = field(default_factory=list)
     items: list = field(default_factory=list)
@@ -58,7 +61,7 @@ class Window:
 def _read(acc):
     states = acc.getState()
     window = Window(path=acc.path, role=acc.getRoleName(), caption=acc.name,
-                    active=states.contains(pyatspi.STATE_ACTIVE))
+                    active=states.contains(pyatspi.STATE_ACTIVE), acc=acc)
     counts = {}
 
     def walk(node):
@@ -71,8 +74,10 @@ def _read(acc):
             name = child.name
             if role == "label":
                 window.labels.append(name)
+                window.label_objects.append(child)
             elif role == "push button":
                 window.buttons.append(name)
+                window.button_objects.append((name, child))
             elif role == "text":
                 name = child.queryText().getText(0, -1)
                 window.edits.append(name)
@@ -90,6 +95,23 @@ def _read(acc):
     return window
 
 
+def rows_shown(label):
+    """How many rows a label's text takes on the screen, by where its characters stand."""
+    text = label.queryText()
+    rows = set()
+    for offset in range(text.characterCount):
+        x, y, width, height = text.getCharacterExtents(offset, pyatspi.DESKTOP_COORDS)
+        if width > 0 or height > 0:
+            rows.add(y)
+    return len(rows)
+
+
+def extents(acc):
+    """(x, y, width, height) of an object on the screen."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
 class Screen:
     def __init__(self, program, out_dir, deadline, log):
         self.program = program  # the Popen of the program
@@ -104,8 +126,10 @@ class Screen:
 
     def _application(self):
         if self.app is None:
+            # Under GNOME's look the GTK theme brings GTK's own bridge, which
+            # registers the same process a second time, with nothing in it.
             for app in pyatspi.Registry.getDesktop(0):
-                if app is not None and app.get_process_id() == self.program.pid:
+                if app is not None and app.get_process_id() == self.program.pid and app.toolkitName == "Qt":
                     self.app = app
         return self.app
 

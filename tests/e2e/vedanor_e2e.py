@@ -13,6 +13,7 @@ the program and of the helpers.
 
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -26,7 +27,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 import overlap  # noqa: E402
 import session  # noqa: E402
-from screen import Failure, Screen, keysym  # noqa: E402
+from screen import Failure, Screen, keysym, rows_shown  # noqa: E402
 
 TOTAL_SECONDS = 240  # the whole run; CTest's limit is above it
 INSIDE_SECONDS = 200  # the scenario, so that it still fails with a screenshot of its own
@@ -67,6 +68,11 @@ HELP_TEXT = (
     "основанный на предположении, что все буквы имени человека сопо-      ставлены цифрам, а цифры - "
     "вечны и непреложны. Сонник поможет найти тайный смысл своих снов, сопоставить их с реальным "
     "миром. Удачи Вам!")
+
+
+def spoken(text):
+    """A box's text as a screen reader gets it: a word hyphenated at a line's end whole again."""
+    return re.sub(r"(?<=\w)-\n(?=\w)", "", text)
 
 
 def check(what, actual, expected):
@@ -113,12 +119,14 @@ class Person:
         check(f"{what}: caption", window.caption, caption)
         return window
 
-    def box(self, what, shot, caption, text=None, buttons=OK):
-        """Waits for a message box and checks it; text None leaves the text to the caller."""
-        box = self.window(what, shot, "alert", caption)
+    def box(self, what, shot, caption, text=None, buttons=OK, alert=False):
+        """Waits for a message box and checks it; text None leaves the text to the caller.
+        Errors and warnings are alerts, messages and questions dialogs."""
+        box = self.window(what, shot, "alert" if alert else "dialog", caption)
         check(f"{what}: number of texts", len(box.labels), 1)
         if text is not None:
-            check(f"{what}: text", box.labels[0], text)
+            check(f"{what}: text", box.labels[0], spoken(text))
+            check(f"{what}: rows on the screen", rows_shown(box.label_objects[0]), text.count("\n") + 1)
         check(f"{what}: buttons", box.buttons, list(buttons))
         check(f"{what}: focus", box.focus, ("push button", 0, buttons[0]))
         return box
@@ -178,7 +186,7 @@ def casting(person, readings, numbers):
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ghe", "casting-menu")
     person.box("casting introduction", "casting-introduction", " Гексаграммы", INTRODUCTION)
     person.press("Return")
-    person.box("casting prompt", "casting-prompt", " Внимание!", PROMPT)
+    person.box("casting prompt", "casting-prompt", " Внимание!", PROMPT, alert=True)
     person.press("Return")
     for throw in range(1, 7):
         dialog = person.window(f"casting dialog {throw}", f"casting-throw-{throw}", "dialog", " Гексаграммы")
@@ -187,28 +195,36 @@ def casting(person, readings, numbers):
         check("casting dialog: focus", dialog.focus, ("push button", 0, "Enter"))
         person.press("Return")
 
-    number = drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы").labels[0], numbers)
+    picture = person.box("casting picture", "casting-picture", " Гексаграммы")
+    number = drawn_hexagram(picture.labels[0], numbers)
+    # Beside the picture, the words for it: ян and инь from the top.
+    words = ", ".join("ян" if row.startswith(SOLID) else "инь" for row in picture.labels[0].split("\n"))
+    described = picture.label_objects[0].description
+    check("casting picture: its description", described.startswith(f"Гексаграмма, черты сверху вниз: {words}. "), True)
     person.log(f"the picture shows hexagram {number}")
     person.press("Return")
 
-    reading = person.box("casting reading", "casting-reading", " Гексаграммы").labels[0]
+    box = person.box("casting reading", "casting-reading", " Гексаграммы")
+    reading = box.labels[0]
     lines, characters, first = readings[number]
-    shown = reading.split("\n")  # AT-SPI hands CR LF on as LF
+    rows = rows_shown(box.label_objects[0])
+    # AT-SPI hands CR LF on as LF; a word hyphenated at a line's end comes whole.
+    joined = rows - 1 - reading.count("\n")
     what = f"casting reading (the picture shows hexagram {number})"
-    check(f"{what}: first line", shown[0], first)
-    check(f"{what}: number of lines", len(shown), lines)
-    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
+    check(f"{what}: begins with its first line", reading.startswith(re.sub(r"(?<=\w)-$", "", first)), True)
+    check(f"{what}: number of lines on the screen", rows, lines)
+    check(f"{what}: length, CR LF counted as two", len(reading) + 2 * joined + rows - 1, characters)
     person.press("Return")
 
     if number in UNLUCKY:
-        person.box("casting warning", "casting-warning", " Внимание!", WARNING)
+        person.box("casting warning", "casting-warning", " Внимание!", WARNING, alert=True)
         person.press("Return")
     person.back_to_main("casting-done")
 
 
 def numerology(person):
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_ka", "numerology-menu")
-    person.box("numerology hint", "numerology-hint", " Подсказка", HINT)
+    person.box("numerology hint", "numerology-hint", " Подсказка", HINT, alert=True)
     person.press("Return")
     dialog = person.window("numerology dialog", "numerology-dialog", "dialog", " Кабалистика")
     check("numerology dialog: texts", dialog.labels, ["Ф:", "И:", "Год:"])

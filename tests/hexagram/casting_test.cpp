@@ -162,6 +162,12 @@ TEST_F(CastingTest, AWholeCastingWithAnEscapedLineAndAnUnluckyHexagram) {
                 R"(_____      Нижняя гексаграмма\r\n)"
                 R"(__  __")",
                 "the reading", Warning}));
+  // Only the picture is described, ян and инь from the top, and its trigrams.
+  EXPECT_EQ(screen.BoxDescriptions,
+            (std::vector<std::string>{"", "",
+                                      "Гексаграмма, черты сверху вниз: инь, ян, инь, инь, ян, инь. Верхняя триграмма: "
+                                      "Кань (вода); нижняя триграмма: Кань (вода)."_cp1251,
+                                      "", ""}));
   EXPECT_EQ(hexagram::LineValues[1], hexagram::Broken);
   EXPECT_EQ(hexagram::CoinValues[0], 6);
   EXPECT_EQ(hexagram::CoinValues[1], 6);
@@ -190,6 +196,7 @@ TEST_F(CastingTest, EveryLinePatternShowsItsPictureAndTheReadingOfItsHexagram) {
                  std::to_string(line[6]) + ", hexagram " + std::to_string(number));
     screen.Transcript.clear();
     screen.BoxTexts.clear();
+    screen.BoxDescriptions.clear();
     for (int i = 0; i < 6; ++i) screen.DialogAnswers.push_back(scripted::Ok());
     ClockCalls = 0;
     hexagram::CMHexagrams(window);
@@ -207,6 +214,13 @@ TEST_F(CastingTest, EveryLinePatternShowsItsPictureAndTheReadingOfItsHexagram) {
     EXPECT_EQ(screen.Transcript[8], R"(box main 0x40 " Гексаграммы" ")" + picture + "\"");
     EXPECT_EQ(screen.Transcript[9].rfind(R"(box main 0x40 " Гексаграммы" ")", 0), 0u);
     ExpectReading(screen.BoxTexts[3], number);
+    // The trigrams by the book's names: heaven, lake, fire, thunder, wind, water, mountain, earth.
+    static const char* const names[] = {"Цянь (небо)", "Дуй (водоём)", "Ли (огонь)", "Чжэнь (гром)",
+                                        "Сюнь (ветер)", "Кань (вода)", "Гэнь (гора)", "Кунь (земля)"};
+    std::string said = "Гексаграмма, черты сверху вниз: ";
+    for (int k = 6; k >= 1; --k) said += std::string(line[k] == oracle::S ? "ян" : "инь") + (k > 1 ? ", " : "");
+    said += std::string(". Верхняя триграмма: ") + names[upper - 1] + "; нижняя триграмма: " + names[lower - 1] + ".";
+    EXPECT_EQ(ui::Win1251ToUtf8(screen.BoxDescriptions[2]), said);
     if (unlucky) {
       EXPECT_EQ(screen.Transcript[10], Warning);
     }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "ui/box_layout.h"
 #include "ui/dialog_manager.h"
@@ -48,7 +49,14 @@ TScriptedScreen::TScriptedScreen() { SetScreen(this); }
 
 TScriptedScreen::~TScriptedScreen() { SetScreen(nullptr); }
 
+int TScriptedScreen::ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                                      const char* description) {
+  Described = description != nullptr ? description : "";
+  return ShowMessageBox(owner, text, caption, style);
+}
+
 int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  BoxDescriptions.push_back(std::exchange(Described, std::string()));
   const std::string ownerName = owner == nullptr ? "none" : owner == MainWindow ? "main" : "other";
   Transcript.push_back("box " + ownerName + " " + Hex(style) + " " + Quoted(Visible(caption)) + " " +
                        Quoted(Visible(text)));

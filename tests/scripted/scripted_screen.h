@@ -42,6 +42,8 @@ class TScriptedScreen : public ui::TScreen {
   ~TScriptedScreen() override;
 
   int ShowMessageBox(ui::TWindow* owner, const char* text, const char* caption, unsigned style) override;
+  int ShowDescribedBox(ui::TWindow* owner, const char* text, const char* caption, unsigned style,
+                       const char* description) override;
   int RunDialog(ui::TDialog& dialog) override;
   void Invalidate(ui::TWindow& window, bool erase) override;
   bool CreateMainWindow(ui::TWindow& window) override;
@@ -71,6 +73,8 @@ class TScriptedScreen : public ui::TScreen {
   ui::WNDCLASS RegisteredClass{};
   // The raw box texts, in Windows-1251, in order.
   std::vector<std::string> BoxTexts;
+  std::vector<std::string> BoxDescriptions;  // each box's, empty for a plain one
+  std::string Described;
 };
 
 }  // namespace scripted

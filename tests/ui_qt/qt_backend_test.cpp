@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
@@ -111,7 +113,11 @@ class TListDialog : public ui::TDialog {
 TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
   const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(res::dlg_DreamBook);
   ASSERT_NE(dialogTemplate, nullptr);
+  ui::TStrCollection strings(3, 1);
+  for (const char* s : {"а", "б", "в"}) strings.Insert(s);
+  ui::TListBoxData record{&strings, 1};
   TListDialog dialog(res::dlg_DreamBook);
+  dialog.TransferBuffer = &record;
   ui::qt::TQtDialog window(dialog, *dialogTemplate, nullptr);
   const ui::TBaseUnits units = ui::qt::BaseUnitsOf(window.font());
   EXPECT_EQ(window.size(), ui::qt::DialogUnitsToRect(0, 0, 179, 119, units).size());
@@ -120,7 +126,19 @@ TEST(QtDialog, IsBuiltFromItsTemplateInDialogUnits) {
     if (item.Id == -1) continue;
     QWidget* widget = window.ControlWidget(item.Id);
     ASSERT_NE(widget, nullptr) << item.Id;
-    EXPECT_EQ(widget->geometry(), ui::qt::DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units)) << item.Id;
+    const QRect rect = ui::qt::DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units);
+    if (auto* list = qobject_cast<QListWidget*>(widget)) {
+      // The list is cut to its last whole row, as the platform's were.
+      const int frame = list->frameWidth();
+      const int row = list->sizeHintForRow(0);
+      EXPECT_EQ((widget->height() - 2 * frame) % row, 0);
+      EXPECT_GT(widget->height(), rect.height() - row);
+      EXPECT_LE(widget->height(), rect.height());
+      EXPECT_EQ(widget->geometry().topLeft(), rect.topLeft());
+      EXPECT_EQ(widget->width(), rect.width());
+    } else {
+      EXPECT_EQ(widget->geometry(), rect) << item.Id;
+    }
   }
   auto* label = window.findChild<QLabel*>();
   ASSERT_NE(label, nullptr);
@@ -237,8 +255,8 @@ TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
   auto* year = qobject_cast<QLineEdit*>(window.ControlWidget(res::id_BirthYear));
   ASSERT_TRUE(surname && firstName && year);
   EXPECT_EQ(surname->text(), QString::fromUtf8("Иванов"));
-  // The first edit has the focus as the dialog opens.
-  EXPECT_EQ(window.focusWidget(), surname);
+  // The dialog opens in the first field left empty.
+  EXPECT_EQ(window.focusWidget(), firstName);
 
   firstName->insert(QString::fromUtf8("Я😀中e\u0301ЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"));
   year->insert(QStringLiteral("197512"));
@@ -257,27 +275,29 @@ TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
 TEST(QtMessageBox, ShowsTheStyleIconAndRussianButtons) {
   struct TCase {
     unsigned Style;
-    QMessageBox::Icon Icon;
+    ui::TBoxIcon Icon;
     QStringList Buttons;
+    bool Alert;
   };
   const std::vector<TCase> cases = {
-      {ui::MB_OK | ui::MB_ICONINFORMATION, QMessageBox::Information, {"OK"}},
-      {ui::MB_OK | ui::MB_ICONEXCLAMATION, QMessageBox::Warning, {"OK"}},
-      {ui::MB_OK | ui::MB_ICONHAND, QMessageBox::Critical, {"OK"}},
-      {ui::MB_YESNO | ui::MB_ICONQUESTION, QMessageBox::Question, {QString::fromUtf8("Да"), QString::fromUtf8("Нет")}},
+      {ui::MB_OK | ui::MB_ICONINFORMATION, ui::TBoxIcon::Information, {"OK"}, false},
+      {ui::MB_OK | ui::MB_ICONEXCLAMATION, ui::TBoxIcon::Exclamation, {"OK"}, true},
+      {ui::MB_OK | ui::MB_ICONHAND, ui::TBoxIcon::Hand, {"OK"}, true},
+      {ui::MB_YESNO | ui::MB_ICONQUESTION, ui::TBoxIcon::Question, {QString::fromUtf8("Да"), QString::fromUtf8("Нет")}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Style);
-    std::unique_ptr<QMessageBox> box(ui::qt::MakeMessageBox(nullptr, "первая\r\nвторая"_cp1251, " Выход"_cp1251, c.Style));
+    const auto box = ui::qt::MakeMessageBox(nullptr, "первая\r\nвторая"_cp1251, " Выход"_cp1251, c.Style);
     EXPECT_EQ(box->windowTitle(), QString::fromUtf8(" Выход"));
     EXPECT_EQ(box->text(), QString::fromUtf8("первая\nвторая"));
     EXPECT_EQ(box->icon(), c.Icon);
     QStringList labels;
     for (auto* button : box->buttons()) labels << button->text();
-    labels.sort();
-    QStringList expected = c.Buttons;
-    expected.sort();
-    EXPECT_EQ(labels, expected);
+    EXPECT_EQ(labels, c.Buttons);
+    // Messages and questions are dialogs to a screen reader, errors and warnings alerts.
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box.get());
+    ASSERT_NE(accessible, nullptr);
+    EXPECT_EQ(accessible->role(), c.Alert ? QAccessible::AlertMessage : QAccessible::Dialog);
   }
 }
 
@@ -378,7 +398,7 @@ TEST_F(QtMainWindowTest, TheCloseBoxAsksAndOnlyYesEndsTheLoop) {
   QStringList asked;
   auto answer = [&](const char* label) {
     return [&asked, label](QWidget* modal) {
-      asked << modal->windowTitle() + ":" + qobject_cast<QMessageBox*>(modal)->text();
+      asked << modal->windowTitle() + ":" + qobject_cast<ui::qt::TQtMessageBox*>(modal)->text();
       for (auto* button : modal->findChildren<QPushButton*>())
         if (button->text() == QString::fromUtf8(label)) button->click();
     };
@@ -574,8 +594,8 @@ namespace {
 // Habits of the platform ------------------------------------------------------------
 
 TEST(QtMessageBox, CtrlCCopiesTheWholeBoxAsThePlatformDid) {
-  std::unique_ptr<QMessageBox> box(
-      ui::qt::MakeMessageBox(nullptr, "Выйти из программы?"_cp1251, " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION));
+  const auto box =
+      ui::qt::MakeMessageBox(nullptr, "Выйти из программы?"_cp1251, " Выход"_cp1251, ui::MB_YESNO | ui::MB_ICONQUESTION);
   box->show();
   QApplication::clipboard()->clear();
   QTest::keyClick(box->buttons().first(), Qt::Key_C, Qt::ControlModifier);
@@ -707,7 +727,7 @@ TEST_F(QtOverlapTest, LoggingOutDuringACastingAsksAndYesEndsItWithCodeZero) {
                       QCoreApplication::sendEvent(qApp, &quit);
                     },
                     [&](QWidget* question) {
-                      asked = question->windowTitle() + ":" + qobject_cast<QMessageBox*>(question)->text();
+                      asked = question->windowTitle() + ":" + qobject_cast<ui::qt::TQtMessageBox*>(question)->text();
                       Click(question, "Да");
                     }};
   QTimer::singleShot(0, main, [this] { MenuItem(main, "&Гексаграммы")->trigger(); });
@@ -829,8 +849,8 @@ TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
   const QFontMetrics metrics(title);
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Caption);
-    std::unique_ptr<QMessageBox> box(
-        ui::qt::MakeMessageBox(nullptr, ui::Utf8ToWin1251(c.Text)->c_str(), ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style));
+    const auto box =
+        ui::qt::MakeMessageBox(nullptr, ui::Utf8ToWin1251(c.Text)->c_str(), ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style);
     box->show();
     QApplication::processEvents();
     const int buttons = 4 * (metrics.height() + 4);
@@ -839,6 +859,61 @@ TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
     EXPECT_EQ(box->text(), QString::fromUtf8(c.Text));
     EXPECT_LT(box->width(), 500);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A Latin layout active: the key that bears В opens «Выбор», the one that bears С picks «Сонник».
+TEST_F(QtMainWindowTest, TheRussianLettersWorkByTheirKeysInALatinLayout) {
+  QMenu* choice = main->menuBar()->actions().first()->menu();
+  ASSERT_NE(choice, nullptr);
+  QKeyEvent altD(QEvent::KeyPress, Qt::Key_D, Qt::AltModifier, QStringLiteral("d"));
+  QApplication::sendEvent(main->ClientArea(), &altD);
+  ASSERT_TRUE(choice->isVisible());
+  EXPECT_EQ(choice->activeAction()->text(), QString::fromUtf8("&Гексаграммы"));
+  // A letter that no menu underlines, with Alt, opens nothing.
+  choice->hide();
+  QKeyEvent altQ(QEvent::KeyPress, Qt::Key_Q, Qt::AltModifier, QStringLiteral("q"));
+  QApplication::sendEvent(main->ClientArea(), &altQ);
+  EXPECT_FALSE(choice->isVisible());
+
+  QApplication::sendEvent(main->ClientArea(), &altD);
+  ASSERT_TRUE(choice->isVisible());
+  TModalDriver driver;
+  QString shown;
+  driver.Actions = {[&](QWidget* modal) {
+    shown = modal->windowTitle();
+    qobject_cast<QDialog*>(modal)->reject();
+  }};
+  QKeyEvent c(QEvent::KeyPress, Qt::Key_C, Qt::NoModifier, QStringLiteral("c"));
+  QApplication::sendEvent(choice, &c);
+  EXPECT_EQ(shown, QString::fromUtf8(" Сонник"));
+  EXPECT_FALSE(choice->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+// A screen reader's bridge hands key presses on late: the Alt of Alt+В
+// reaches the menu Alt+В opened. That one is dropped; an Alt pressed in the
+// open menu still closes it.
+TEST_F(QtMainWindowTest, AnAltHandedOnLateLeavesTheMenuOpenAndANewOneClosesIt) {
+  main->show();
+  QAction* title = main->menuBar()->actions().first();
+  main->menuBar()->setActiveAction(title);
+  QMenu* choice = title->menu();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(choice));
+  // Handed on by the bridge: sent, not from the window system.
+  QKeyEvent late(QEvent::KeyPress, Qt::Key_Alt, Qt::AltModifier);
+  QApplication::sendEvent(choice, &late);
+  EXPECT_TRUE(choice->isVisible());
+  // Pressed now, from the window system.
+  QTest::keyPress(choice->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  QTest::keyRelease(choice->windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  EXPECT_FALSE(choice->isVisible());
 }
 
 }  // namespace

@@ -9,7 +9,15 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QApplication>
+#include <QAccessible>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
 
+#include "ui/placement.h"
+#include "ui/qt/qt_accessible.h"
 #include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
@@ -68,8 +76,44 @@ QWidget* MakeEdit(const TDialogItem& item, const TDialog& dialog, QWidget* paren
   return edit;
 }
 
+// A list box of the platform: whole rows only (its height is cut to the
+// last row that shows whole, as the platform's list boxes did), and on
+// taking the focus it says which keyword is selected, not only its name.
+class TQtListBox : public QListWidget {
+ public:
+  explicit TQtListBox(QWidget* parent) : QListWidget(parent) {}
+
+  // The rectangle the template gives; the rows decide how much of its height shows.
+  void Place(const QRect& rect) {
+    Template = rect;
+    FitRows();
+  }
+  void FitRows() {
+    const int row = count() > 0 ? sizeHintForRow(0) : 0;
+    if (row <= 0) return setGeometry(Template);
+    const int frame = frameWidth();
+    const int rows = std::max((Template.height() - 2 * frame) / row, 1);
+    setGeometry(Template.x(), Template.y(), Template.width(), rows * row + 2 * frame);
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QListWidget::focusInEvent(event);
+    // After the list's own focus news, which follows this handler.
+    QTimer::singleShot(0, this, [this] {
+      if (!QAccessible::isActive() || currentRow() < 0 || !hasFocus()) return;
+      QAccessibleEvent focus(this, QAccessible::Focus);
+      focus.setChild(currentRow());
+      QAccessible::updateAccessibility(&focus);
+    });
+  }
+
+ private:
+  QRect Template;
+};
+
 QWidget* MakeListBox(const TDialogItem& item, QWidget* parent) {
-  auto* list = new QListWidget(parent);
+  auto* list = new TQtListBox(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
   list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -99,6 +143,29 @@ QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
   return label;
 }
 
+// A dialog is as large as its font makes it. One larger than the whole free
+// area of its screen (a small screen at a large scale) takes a smaller face
+// until it fits, its layout in dialog units the same; the smallest is still
+// readable, and a dialog that does not fit even so starts at the area's corner.
+QFont FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* owner) {
+  const QScreen* screen = owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return font;
+  const QWindow* top = owner != nullptr ? owner->window()->windowHandle() : nullptr;
+  const QMargins frame = top != nullptr ? top->frameMargins() : QMargins();
+  const QSize free = FreeArea(*screen).size();
+  constexpr int SmallestPixels = 7;
+  auto fits = [&](const QFont& face) {
+    const QSize outer = DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, BaseUnitsOf(face)).size().grownBy(frame);
+    return outer.width() <= free.width() && outer.height() <= free.height();
+  };
+  if (fits(font)) return font;
+  for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= SmallestPixels; --pixels) {
+    font.setPixelSize(pixels);
+    if (fits(font)) break;
+  }
+  return font;
+}
+
 QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
   switch (item.Class) {
     case TControlClass::Button: return MakeButton(item, parent);
@@ -113,10 +180,11 @@ QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* par
 
 TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), Dialog(dialog) {
+  InstallAccessibleFactory();
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
-  setFont(DialogFont(dialogTemplate));
+  setFont(FittingFont(DialogFont(dialogTemplate), dialogTemplate, parent));
   const TBaseUnits units = BaseUnitsOf(font());
   setFixedSize(DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.
@@ -124,13 +192,25 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
     auto* main = qobject_cast<TQtMainWindow*>(owner);
     QWidget* area = main != nullptr ? main->ClientArea() : owner;
     const QRect at = DialogUnitsToRect(dialogTemplate.X, dialogTemplate.Y, 0, 0, units);
-    move(area->mapToGlobal(at.topLeft()));
+    // Wholly on the owner's screen: pulled inside its free area, the window
+    // manager's frame (as around the owner) counted.
+    QWidget* top = owner->window();
+    const QMargins frame = top->windowHandle() != nullptr ? top->windowHandle()->frameMargins() : QMargins();
+    const QRect outer(area->mapToGlobal(at.topLeft()), size().grownBy(frame));
+    const QRect free = FreeArea(*top->screen());
+    const TPixelRect inside = KeepInside({outer.x(), outer.y(), outer.width(), outer.height()},
+                                         {free.x(), free.y(), free.width(), free.height()});
+    move(inside.Left, inside.Top);
   }
 
   QWidget* firstFocus = nullptr;
   for (const TDialogItem& item : dialogTemplate.Items) {
     QWidget* widget = MakeWidget(item, Dialog, this);
-    widget->setGeometry(DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units));
+    const QRect rect = DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units);
+    if (auto* list = dynamic_cast<TQtListBox*>(widget))
+      list->Place(rect);
+    else
+      widget->setGeometry(rect);
     if ((item.Style & WS_VISIBLE) == 0) widget->hide();
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       const int id = item.Id;
@@ -140,10 +220,44 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
       firstFocus = widget;
     Widgets.emplace_back(item.Id, widget);
   }
+  NameByStatics();
 
   Dialog.SetupWindow();
   WidgetsFromControls();
+  // A dialog that comes back because a field was left empty opens in that
+  // field, so the reader says which one it wants.
+  for (const auto& [id, widget] : Widgets)
+    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit != nullptr && edit->text().isEmpty() && edit->isEnabled()) {
+      firstFocus = edit;
+      break;
+    }
   if (firstFocus != nullptr) firstFocus->setFocus(Qt::OtherFocusReason);
+}
+
+// A static text names the field or list it stands before on its row, or
+// else the one right below it, as a reader of the dialog takes it; the
+// screen reader is told both ways.
+void TQtDialog::NameByStatics() {
+  auto named = [](QWidget* w) { return qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QListWidget*>(w) != nullptr; };
+  for (const auto& [labelId, labelWidget] : Widgets) {
+    auto* label = qobject_cast<QLabel*>(labelWidget);
+    if (label == nullptr || label->text().isEmpty()) continue;
+    const QRect at = label->geometry();
+    QWidget* beside = nullptr;
+    QWidget* below = nullptr;
+    for (const auto& [id, widget] : Widgets) {
+      if (!named(widget)) continue;
+      const QRect g = widget->geometry();
+      const bool sameRow = g.top() <= at.center().y() && at.center().y() <= g.bottom() && g.left() >= at.left();
+      if (sameRow && (beside == nullptr || g.left() < beside->geometry().left())) beside = widget;
+      const bool under = g.top() >= at.top() && g.left() <= at.right() && g.right() >= at.left();
+      if (!sameRow && under && (below == nullptr || g.top() < below->geometry().top())) below = widget;
+    }
+    QWidget* target = beside != nullptr ? beside : below;
+    if (target == nullptr || !target->accessibleName().isEmpty()) continue;
+    label->setBuddy(target);
+    target->setAccessibleName(label->text());
+  }
 }
 
 QWidget* TQtDialog::ControlWidget(int id) const {
@@ -165,6 +279,7 @@ void TQtDialog::WidgetsFromControls() {
         for (const char* item : listBox->Items) items << ToQString(item);
         list->clear();
         list->addItems(items);
+        if (auto* box = dynamic_cast<TQtListBox*>(list)) box->FitRows();
         list->setCurrentRow(listBox->Selection, QItemSelectionModel::ClearAndSelect);
         if (listBox->Selection < 0) list->clearSelection();
       }

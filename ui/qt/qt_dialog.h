@@ -43,6 +43,7 @@ class TQtDialog : public QDialog {
   void Act(TDialogKey key);
   void ControlsFromWidgets();
   void WidgetsFromControls();
+  void NameByStatics();
 
   TDialog& Dialog;
   std::vector<std::pair<int, QWidget*>> Widgets;

@@ -3,6 +3,8 @@
 
 #include <QMainWindow>
 
+class QScreen;
+
 #include "ui/objects.h"
 
 namespace ui::qt {
@@ -25,6 +27,7 @@ class TQtMainWindow : public QMainWindow {
 
  public:
   TQtMainWindow(TWindow& window, const WNDCLASS& windowClass);
+  ~TQtMainWindow() override;
 
   // The first show learns the frame first where it can, so the window maps
   // at its final size and paints once.
@@ -41,14 +44,23 @@ class TQtMainWindow : public QMainWindow {
 
  private:
   void BuildMenu(int menuId);
+  // The outer frame: the window's place and size wherever they fit on the
+  // screen's free area, else moved (and cut) just inside it.
+  QRect Placed() const;
   // The client size that makes the outer frame the window's size.
   QSize ClientSizeFor(const QMargins& frame) const;
 
+  class TLayoutMnemonics;
   TWindow& Window;
   TQtClientArea* Client;
+  TLayoutMnemonics* Mnemonics = nullptr;
   bool CloseGranted = false;
   bool FrameAsked = false;
 };
+
+// The part of a screen windows may take (what panels leave), in whole
+// pixels of the screen at any scale.
+QRect FreeArea(const QScreen& screen);
 
 // Title-bar buttons and border for a window style.
 Qt::WindowFlags FlagsForStyle(std::uint32_t style);

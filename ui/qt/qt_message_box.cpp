@@ -1,14 +1,22 @@
 #include "ui/qt/qt_message_box.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QWindow>
 
-#include "ui/box_layout.h"
+#include "ui/placement.h"
+#include "ui/qt/qt_accessible.h"
+#include "ui/qt/qt_main_window.h"
 #include "ui/qt/qt_text.h"
 #include "ui/windows.h"
 
@@ -16,23 +24,18 @@ namespace ui::qt {
 
 namespace {
 
-QMessageBox::Icon IconFor(TBoxIcon icon) {
+// The toolkit's own box pictures, at its box size.
+QPixmap IconFor(TBoxIcon icon, QWidget* box) {
+  QStyle::StandardPixmap picture = QStyle::SP_MessageBoxInformation;
   switch (icon) {
-    case TBoxIcon::Hand: return QMessageBox::Critical;
-    case TBoxIcon::Question: return QMessageBox::Question;
-    case TBoxIcon::Exclamation: return QMessageBox::Warning;
-    case TBoxIcon::Information: return QMessageBox::Information;
-    case TBoxIcon::None: break;
+    case TBoxIcon::Hand: picture = QStyle::SP_MessageBoxCritical; break;
+    case TBoxIcon::Question: picture = QStyle::SP_MessageBoxQuestion; break;
+    case TBoxIcon::Exclamation: picture = QStyle::SP_MessageBoxWarning; break;
+    case TBoxIcon::Information: break;
+    case TBoxIcon::None: return {};
   }
-  return QMessageBox::NoIcon;
-}
-
-QMessageBox::ButtonRole RoleFor(int answer) {
-  switch (answer) {
-    case IDYES: return QMessageBox::YesRole;
-    case IDNO: return QMessageBox::NoRole;
-    default: return QMessageBox::AcceptRole;
-  }
+  const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+  return box->style()->standardIcon(picture, nullptr, box).pixmap(QSize(size, size), box->devicePixelRatio());
 }
 
 // Ctrl+C copies the whole box, as the platform did: caption, text and
@@ -40,7 +43,7 @@ QMessageBox::ButtonRole RoleFor(int answer) {
 // as it is.
 class TBoxCopier : public QObject {
  public:
-  explicit TBoxCopier(QMessageBox* box) : QObject(box), Box(box) {}
+  explicit TBoxCopier(TQtMessageBox* box) : QObject(box), Box(box) {}
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
@@ -51,25 +54,182 @@ class TBoxCopier : public QObject {
       event->accept();
       return true;
     }
-    for (auto* label : Box->findChildren<QLabel*>())
-      if (label->hasSelectedText()) {
-        QGuiApplication::clipboard()->setText(label->selectedText());
-        return true;
-      }
-    QGuiApplication::clipboard()->setText(BoxAsText(*Box));
+    if (Box->TextLabel()->hasSelectedText())
+      QGuiApplication::clipboard()->setText(Box->TextLabel()->selectedText());
+    else
+      QGuiApplication::clipboard()->setText(BoxAsText(*Box));
     return true;
   }
 
  private:
-  QMessageBox* Box;
+  TQtMessageBox* Box;
 };
+
+QRect ToRect(const TPixelRect& r) { return {r.Left, r.Top, r.Width, r.Height}; }
+TPixelRect ToPixels(const QRect& r) { return {r.x(), r.y(), r.width(), r.height()}; }
 
 }  // namespace
 
-QString BoxAsText(const QMessageBox& box) {
+TBoxText::TBoxText(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  setTextFormat(Qt::PlainText);
+  setWordWrap(false);
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  setTextInteractionFlags(Qt::TextSelectableByMouse);
+}
+
+TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned boxStyle)
+    : QDialog(owner), Layout(BoxLayoutFor(boxStyle)) {
+  InstallAccessibleFactory();
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(caption);
+  setModal(true);
+
+  auto* grid = new QGridLayout(this);
+  grid->setSizeConstraint(QLayout::SetFixedSize);
+  const QPixmap icon = IconFor(Layout.Icon, this);
+  if (!icon.isNull()) {
+    IconLabel = new QLabel(this);
+    IconLabel->setPixmap(icon);
+    IconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    grid->addWidget(IconLabel, 0, 0, Qt::AlignTop);
+    grid->setColumnMinimumWidth(1, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
+  }
+  Text = new TBoxText(text, this);
+  Area = new QScrollArea(this);
+  Area->setFrameShape(QFrame::NoFrame);
+  Area->setWidget(Text);
+  Area->setWidgetResizable(false);
+  Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  Area->setFocusPolicy(Qt::NoFocus);
+  grid->addWidget(Area, 0, 2);
+
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (const TBoxButton& button : Layout.Buttons) {
+    auto* made = new QPushButton(ToQString(button.Label), this);
+    const int answer = button.Answer;
+    made->setProperty("answer", answer);
+    made->setAutoDefault(true);
+    if (answer == Layout.DefaultAnswer) made->setDefault(true);
+    connect(made, &QPushButton::clicked, this, [this, answer] {
+      Pressed = answer;
+      done(answer);
+    });
+    row->addWidget(made);
+    Buttons << made;
+  }
+  row->addStretch();
+  grid->addLayout(row, 1, 0, 1, 3);
+  // The old platform widened a box to its caption; without it the window
+  // manager cuts " Кабалистика" over "Похвала." to "… а".
+  CaptionSpace = new QSpacerItem(CaptionRoom(caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+  grid->addItem(CaptionSpace, 2, 0, 1, 3);
+  for (QPushButton* button : Buttons)
+    if (button->isDefault()) button->setFocus(Qt::OtherFocusReason);
+  installEventFilter(new TBoxCopier(this));
+  // A screen reader reads a dialog's loose texts only when they are long
+  // enough and not in a scrolling pane, and its description otherwise: the
+  // box says its text there too.
+  setAccessibleDescription(SpokenText(text).Text);
+  Text->resize(Text->sizeHint());
+  Area->setFixedSize(Text->size());
+}
+
+QString TQtMessageBox::text() const { return Text->text(); }
+
+int TQtMessageBox::Answer() const {
+  if (Pressed != 0) return Pressed;
+  return result() != 0 ? result() : Layout.AnswerWithoutButton;
+}
+
+void TQtMessageBox::reject() {
+  // Esc and the close box answer as the box's Esc button does.
+  Pressed = Layout.EscapeAnswer;
+  done(Layout.EscapeAnswer);
+}
+
+void TQtMessageBox::SetDescription(const QString& description) {
+  Text->setAccessibleDescription(description);
+  setAccessibleDescription(description);
+}
+
+void TQtMessageBox::FitToScreen() {
+  QWidget* owner = parentWidget() != nullptr ? parentWidget()->window() : nullptr;
+  QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect available = FreeArea(*screen);
+  // The window manager's frame goes around the box as around its owner,
+  // where the platform does not know the box's own before it maps.
+  create();
+  QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
+  if (frame.isNull() && owner != nullptr && owner->windowHandle() != nullptr) frame = owner->windowHandle()->frameMargins();
+  const QSize content = Text->sizeHint();
+  Text->resize(content);
+  // The caption's room too gives way to the screen.
+  const int widest = available.width() - frame.left() - frame.right();
+  const QMargins margins = layout()->contentsMargins();
+  CaptionSpace->changeSize(std::min(CaptionRoom(windowTitle()), widest - margins.left() - margins.right()), 0,
+                           QSizePolicy::Fixed, QSizePolicy::Minimum);
+  Area->setFixedSize(content);
+  layout()->activate();
+  QSize around = sizeHint() - content;
+  // On a screen too narrow for the icon beside even a little of the text,
+  // the text keeps the room and the icon goes (the caption and role still
+  // say what kind of box it is).
+  if (IconLabel != nullptr && widest - around.width() < widest / 2) {
+    IconLabel->hide();
+    static_cast<QGridLayout*>(layout())->setColumnMinimumWidth(1, 0);
+    layout()->activate();
+    around = sizeHint() - content;
+  }
+  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Area);
+  const TScrolledSize shown =
+      FitContent(content.width(), content.height(), widest - around.width(),
+                 available.height() - frame.top() - frame.bottom() - around.height(), bar);
+  Area->setHorizontalScrollBarPolicy(shown.ScrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Area->setVerticalScrollBarPolicy(shown.ScrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // A text that scrolls can take the focus, so the keys scroll it.
+  Area->setFocusPolicy(shown.ScrollsAcross || shown.ScrollsDown ? Qt::StrongFocus : Qt::NoFocus);
+  Area->setFixedSize(std::max(shown.Width, 1), std::max(shown.Height, 1));
+  layout()->activate();
+  resize(sizeHint());
+
+  const QRect over = owner != nullptr ? owner->frameGeometry() : available;
+  QRect outer(QPoint(), size().grownBy(frame));
+  outer.moveCenter(over.center());
+  move(ToRect(KeepInside(ToPixels(outer), ToPixels(available))).topLeft());
+}
+
+void TQtMessageBox::keyPressEvent(QKeyEvent* event) {
+  // The text scrolls from the keyboard wherever the focus is.
+  QScrollBar* down = Area->verticalScrollBar();
+  QScrollBar* across = Area->horizontalScrollBar();
+  if (event->modifiers() == Qt::NoModifier) {
+    switch (event->key()) {
+      case Qt::Key_Up: down->triggerAction(QAbstractSlider::SliderSingleStepSub); return;
+      case Qt::Key_Down: down->triggerAction(QAbstractSlider::SliderSingleStepAdd); return;
+      case Qt::Key_PageUp: down->triggerAction(QAbstractSlider::SliderPageStepSub); return;
+      case Qt::Key_PageDown: down->triggerAction(QAbstractSlider::SliderPageStepAdd); return;
+      case Qt::Key_Home: down->triggerAction(QAbstractSlider::SliderToMinimum); return;
+      case Qt::Key_End: down->triggerAction(QAbstractSlider::SliderToMaximum); return;
+      case Qt::Key_Left:
+        if (across->isVisible()) return across->triggerAction(QAbstractSlider::SliderSingleStepSub);
+        break;
+      case Qt::Key_Right:
+        if (across->isVisible()) return across->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        break;
+      default: break;
+    }
+  }
+  QDialog::keyPressEvent(event);
+}
+
+QString BoxAsText(const TQtMessageBox& box) {
   const QString dashes(27, u'-');
   QString buttons;
-  for (QAbstractButton* button : box.buttons()) buttons += button->text() + QStringLiteral("   ");
+  for (QPushButton* button : box.buttons()) buttons += button->text() + QStringLiteral("   ");
   return dashes + u'\n' + box.windowTitle() + u'\n' + dashes + u'\n' + box.text() + u'\n' + dashes + u'\n' +
          buttons + u'\n' + dashes + u'\n';
 }
@@ -85,29 +245,9 @@ int CaptionRoom(const QString& caption) {
   return metrics.horizontalAdvance(caption) + 6 * metrics.height();
 }
 
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
-  const TBoxLayout layout = BoxLayoutFor(style);
-  auto box = std::make_unique<QMessageBox>(owner);
-  box->setWindowTitle(ToQString(caption != nullptr ? caption : ""));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(ToQString(text != nullptr ? text : ""));
-  box->setIcon(IconFor(layout.Icon));
-  box->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  box->installEventFilter(new TBoxCopier(box.get()));
-  for (const TBoxButton& button : layout.Buttons) {
-    QPushButton* made = box->addButton(ToQString(button.Label), RoleFor(button.Answer));
-    made->setProperty("answer", button.Answer);
-    if (button.Answer == layout.DefaultAnswer) box->setDefaultButton(made);
-    if (button.Answer == layout.EscapeAnswer) box->setEscapeButton(made);
-  }
-  // The old platform widened a box to its caption; the toolkit sizes it to
-  // the text, and the window manager then cuts " Кабалистика" over
-  // "Похвала." to "… а". The box fixes its own size, so a spacer across
-  // its grid sets the least width (after the icon, which rebuilds the grid).
-  if (auto* grid = qobject_cast<QGridLayout*>(box->layout()))
-    grid->addItem(new QSpacerItem(CaptionRoom(box->windowTitle()), 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
-                  grid->rowCount(), 0, 1, grid->columnCount());
-  return box;
+std::unique_ptr<TQtMessageBox> MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
+  return std::make_unique<TQtMessageBox>(owner, ToQString(text != nullptr ? text : ""),
+                                         ToQString(caption != nullptr ? caption : ""), style);
 }
 
 }  // namespace ui::qt

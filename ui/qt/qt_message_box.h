@@ -1,23 +1,74 @@
 #pragma once
 // The message box on screen: made from the box's layout (ui/box_layout.h),
-// widened to its caption, and copied whole with Ctrl+C.
+// its text in the text's own lines and never wrapped again, widened to its
+// caption, kept wholly on its owner's screen, and copied whole with Ctrl+C.
 
-#include <QMessageBox>
+#include <QDialog>
+#include <QLabel>
+#include <QList>
 #include <QString>
 #include <memory>
 
-class QWidget;
+#include "ui/box_layout.h"
+
+class QPushButton;
+class QScrollArea;
+class QSpacerItem;
 
 namespace ui::qt {
 
-// A message box as the platform showed it: caption, text, icon and the
-// Russian button labels; not yet shown. The answer of a button is its
-// property "answer" (IDOK, IDYES, IDNO).
-std::unique_ptr<QMessageBox> MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
+// A box's text: the lines it was given, as they were broken.
+class TBoxText : public QLabel {
+  Q_OBJECT
+
+ public:
+  TBoxText(const QString& text, QWidget* parent);
+};
+
+class TQtMessageBox : public QDialog {
+  Q_OBJECT
+
+ public:
+  TQtMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned style);
+
+  QString text() const;
+  TBoxIcon icon() const { return Layout.Icon; }
+  // An error or a warning, not a message or a question.
+  bool IsAlert() const { return Layout.Icon == TBoxIcon::Hand || Layout.Icon == TBoxIcon::Exclamation; }
+  const QList<QPushButton*>& buttons() const { return Buttons; }
+  TBoxText* TextLabel() const { return Text; }
+  QScrollArea* TextArea() const { return Area; }
+  // The answer of the button pressed, of Esc or the close box, or the one
+  // for a box that went without either (the program ending under it).
+  int Answer() const;
+
+  // The size the text asks for, within the free area of the screen the box
+  // goes on: where it does not fit, the text scrolls and the buttons stay.
+  // Then the place: centred on the owner, inside that area.
+  void FitToScreen();
+  // An accessible description beside the text, for what the text draws.
+  void SetDescription(const QString& description);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void reject() override;
+
+ private:
+  TBoxLayout Layout;
+  QLabel* IconLabel = nullptr;
+  TBoxText* Text;
+  QScrollArea* Area;
+  QList<QPushButton*> Buttons;
+  QSpacerItem* CaptionSpace;
+  int Pressed = 0;
+};
+
+// A box as the platform showed it, not yet shown.
+std::unique_ptr<TQtMessageBox> MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style);
 // The least width of a box with this caption: the caption in the title
 // font and the title bar's buttons beside it.
 int CaptionRoom(const QString& caption);
 // The box as plain text, the way the platform copied it to the clipboard.
-QString BoxAsText(const QMessageBox& box);
+QString BoxAsText(const TQtMessageBox& box);
 
 }  // namespace ui::qt

@@ -5,7 +5,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QAbstractButton>
-#include <QMessageBox>
 #include <QSessionManager>
 #include <cstdint>
 #include <cstdio>
@@ -109,10 +108,17 @@ QWidget* TQtScreen::WidgetFor(const TWindow* window) const {
 }
 
 int TQtScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
-  const std::unique_ptr<QMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  return ShowDescribedBox(owner, text, caption, style, nullptr);
+}
+
+int TQtScreen::ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                                const char* description) {
+  const std::unique_ptr<TQtMessageBox> box = MakeMessageBox(WidgetFor(owner), text, caption, style);
+  if (description != nullptr) box->SetDescription(ToQString(description));
+  box->FitToScreen();
   box->exec();
-  const auto* pressed = box->clickedButton();
-  return pressed != nullptr ? pressed->property("answer").toInt() : BoxLayoutFor(style).AnswerWithoutButton;
+  TakeBackFocus();
+  return box->Answer();
 }
 
 int TQtScreen::RunDialog(TDialog& dialog) {
@@ -121,8 +127,16 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   QWidget* parent = WidgetFor(dialog.Parent);
   TQtDialog window(dialog, *dialogTemplate, parent);
   const int code = window.exec();
+  TakeBackFocus();
   // A dialog whose loop ended with the program's had no button pressed.
   return code == 0 ? DialogCodeWithoutButton() : code;
+}
+
+void TQtScreen::TakeBackFocus() {
+  // A window manager gives the keyboard back to the owner when a box goes;
+  // without one nobody does, and the next keys would go nowhere.
+  QWidget* next = QApplication::activeModalWidget() != nullptr ? QApplication::activeModalWidget() : Main.data();
+  if (next != nullptr && next->isVisible() && !QCoreApplication::closingDown()) next->activateWindow();
 }
 
 void TQtScreen::Invalidate(TWindow& window, bool) {

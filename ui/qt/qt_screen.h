@@ -22,6 +22,8 @@ class TQtScreen : public TScreen {
   ~TQtScreen() override;
 
   int ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) override;
+  int ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                       const char* description) override;
   int RunDialog(TDialog& dialog) override;
   void Invalidate(TWindow& window, bool erase) override;
   bool CreateMainWindow(TWindow& window) override;
@@ -41,6 +43,8 @@ class TQtScreen : public TScreen {
   class THooks;
   friend class THooks;
   QWidget* WidgetFor(const TWindow* window) const;
+  // After a box or dialog: the keyboard to the window under it.
+  void TakeBackFocus();
 
   TWindow* MainWindow = nullptr;
   QPointer<TQtMainWindow> Main;

@@ -1,0 +1,54 @@
+#!/bin/sh
+# Without a window manager nobody hands the keyboard back when a box or
+# dialog closes: the program takes it back to the window under it, so the
+# next Alt+П still opens the menu.
+#   focus_without_wm_test.sh PROGRAM
+set -u
+program=$1
+tmp=$(mktemp -d)
+xvfb_pid="" program_pid=""
+cleanup() {
+  [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$tmp"
+}
+trap cleanup EXIT
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+xvfb_pid=$!
+tries=0
+while ! grep -q '[0-9]' "$tmp/display" 2>/dev/null; do
+  tries=$((tries + 1))
+  if [ $tries -gt 100 ]; then cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; fi
+  sleep 0.1
+done
+export DISPLAY=":$(tr -dc 0-9 <"$tmp/display")"
+mkdir -m 700 "$tmp/runtime"
+setxkbmap -layout ru
+XDG_RUNTIME_DIR="$tmp/runtime" "$program" >"$tmp/program.log" 2>&1 &
+program_pid=$!
+# until: the number of the program's visible windows is N, within 10 s
+until_windows() {
+  n=0
+  while [ "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l)" -ne "$1" ]; do
+    n=$((n + 1))
+    if [ $n -gt 100 ]; then echo "FAIL: $2"; exit 1; fi
+    sleep 0.1
+  done
+}
+until_windows 1 "the main window did not show"
+main=$(xdotool search --onlyvisible --pid "$program_pid" | head -1)
+xdotool windowfocus --sync "$main"
+for round in 1 2; do
+  xdotool key alt+Cyrillic_pe
+  sleep 0.3
+  xdotool key Cyrillic_o
+  until_windows 2 "round $round: Alt+П, О did not open «О программе»"
+  sleep 0.2
+  xdotool key Return
+  until_windows 1 "round $round: Enter did not close «О программе»"
+  sleep 0.3
+  focus=$(xdotool getwindowfocus)
+  if [ "$focus" != "$main" ]; then echo "FAIL: round $round: the keyboard is with window $focus, not the main window $main"; exit 1; fi
+  echo "ok   round $round: the keyboard is back with the main window"
+done

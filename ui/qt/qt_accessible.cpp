@@ -1,0 +1,333 @@
+#include "ui/qt/qt_accessible.h"
+
+#include <QAccessibleWidget>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBoundaryFinder>
+#include <QValidator>
+#include <algorithm>
+
+#include "ui/qt/qt_message_box.h"
+
+namespace ui::qt {
+
+namespace {
+
+// Where the items of a kind begin, and the text's end: 0, ..., length.
+std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType boundary) {
+  const int length = static_cast<int>(text.size());
+  std::vector<int> at{0};
+  auto finder = [&](QTextBoundaryFinder::BoundaryType type) {
+    QTextBoundaryFinder found(type, text);
+    found.toStart();
+    // The finder gives -1 once past the end; a text of n characters has at
+    // most n boundaries after its start, so nothing here can go round for ever.
+    for (int step = 0; step < length; ++step) {
+      const qsizetype next = found.toNextBoundary();
+      if (next <= at.back() || next > length) break;
+      at.push_back(static_cast<int>(next));
+    }
+  };
+  switch (boundary) {
+    case QAccessible::CharBoundary: finder(QTextBoundaryFinder::Grapheme); break;
+    case QAccessible::WordBoundary: finder(QTextBoundaryFinder::Word); break;
+    case QAccessible::SentenceBoundary: finder(QTextBoundaryFinder::Sentence); break;
+    case QAccessible::LineBoundary:
+    case QAccessible::ParagraphBoundary:
+      for (int i = 0; i < length; ++i)
+        if (text[i] == u'\n' && i + 1 < length) at.push_back(i + 1);
+      break;
+    case QAccessible::NoBoundary: break;
+  }
+  if (at.back() != length) at.push_back(length);
+  return at;
+}
+
+}  // namespace
+
+TTextItem TextItem(const QString& text, int offset, QAccessible::TextBoundaryType boundary, TItemPlace place) {
+  const int length = static_cast<int>(text.size());
+  if (offset < 0 || offset > length) return {};
+  if (length == 0) return {0, 0, {}};
+  const std::vector<int> at = Boundaries(text, boundary);
+  const int items = static_cast<int>(at.size()) - 1;
+  // The item the offset stands in. One past the end there is no character,
+  // but there is a last word, line or sentence: the one the caret stands after.
+  int item = static_cast<int>(std::upper_bound(at.begin(), at.end(), offset) - at.begin()) - 1;
+  if (offset == length) item = boundary == QAccessible::CharBoundary ? items : items - 1;
+  if (place == TItemPlace::Before) --item;
+  if (place == TItemPlace::After) ++item;
+  if (item < 0) return {0, 0, {}};
+  if (item >= items) return {length, length, {}};
+  return {at[item], at[item + 1], text.mid(at[item], at[item + 1] - at[item])};
+}
+
+TSpokenText SpokenText(const QString& shown) {
+  TSpokenText spoken;
+  spoken.Text.reserve(shown.size());
+  for (int i = 0; i < shown.size(); ++i) {
+    const bool brokenWord = shown[i] == u'-' && i > 0 && shown[i - 1].isLetter() && i + 2 < shown.size() &&
+                            shown[i + 1] == u'\n' && shown[i + 2].isLetter();
+    if (brokenWord) {
+      ++i;  // the hyphen and the line break go; the word goes on
+      continue;
+    }
+    spoken.Text += shown[i];
+    spoken.Shown.push_back(i);
+  }
+  return spoken;
+}
+
+namespace {
+
+// The text queries both kinds of control answer alike, over the text they speak.
+class TTextQueries : public QAccessibleTextInterface {
+ public:
+  QString textBeforeOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Answer(offset, type, TItemPlace::Before, start, end);
+  }
+  QString textAtOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Answer(offset, type, TItemPlace::At, start, end);
+  }
+  QString textAfterOffset(int offset, QAccessible::TextBoundaryType type, int* start, int* end) const override {
+    return Answer(offset, type, TItemPlace::After, start, end);
+  }
+  QString text(int start, int end) const override {
+    const QString all = Spoken();
+    start = std::clamp(start, 0, static_cast<int>(all.size()));
+    end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+    return all.mid(start, end - start);
+  }
+  int characterCount() const override { return static_cast<int>(Spoken().size()); }
+  QString attributes(int offset, int* start, int* end) const override {
+    *start = 0;
+    *end = characterCount();
+    (void)offset;
+    return {};
+  }
+  int offsetAtPoint(const QPoint& point) const override {
+    // The character whose cell holds the point, else the nearest on its row.
+    int best = -1;
+    for (int i = 0; i < characterCount(); ++i) {
+      const QRect cell = characterRect(i);
+      if (cell.contains(point)) return i;
+      if (point.y() >= cell.top() && point.y() <= cell.bottom() && point.x() >= cell.left()) best = i;
+    }
+    return best;
+  }
+  void scrollToSubstring(int, int) override {}
+
+ protected:
+  virtual QString Spoken() const = 0;
+
+ private:
+  QString Answer(int offset, QAccessible::TextBoundaryType type, TItemPlace place, int* start, int* end) const {
+    // -2 asks at the caret (the toolkit's convention).
+    if (offset == -2) offset = cursorPosition();
+    const TTextItem item = TextItem(Spoken(), offset, type, place);
+    *start = item.Start;
+    *end = item.End;
+    return item.Text;
+  }
+};
+
+// An edit as the screen reader meets it: named by its static text (the
+// widget's base finds the label whose buddy it is), its text, caret and
+// selection, and changes from the bus filtered as typing is.
+class TAccessibleEdit : public QAccessibleWidget, public TTextQueries, public QAccessibleEditableTextInterface {
+ public:
+  explicit TAccessibleEdit(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    if (type == QAccessible::EditableTextInterface) return static_cast<QAccessibleEditableTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Value) return Edit()->text();
+    return QAccessibleWidget::text(t);
+  }
+  void setText(QAccessible::Text t, const QString& text) override {
+    if (t != QAccessible::Value) return QAccessibleWidget::setText(t, text);
+    Put(text, static_cast<int>(text.size()));
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.editable = !Edit()->isReadOnly();
+    state.readOnly = Edit()->isReadOnly();
+    state.selectableText = true;
+    return state;
+  }
+
+  // Text
+  QString text(int start, int end) const override { return TTextQueries::text(start, end); }
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !Edit()->hasSelectedText()) return;
+    *start = Edit()->selectionStart();
+    *end = *start + static_cast<int>(Edit()->selectedText().size());
+  }
+  int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) Edit()->deselect();
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    const int length = characterCount();
+    start = std::clamp(start, 0, length);
+    end = std::clamp(end, 0, length);
+    Edit()->setSelection(start, end - start);
+  }
+  int cursorPosition() const override { return Edit()->cursorPosition(); }
+  void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+  QRect characterRect(int offset) const override {
+    const QString all = Edit()->text();
+    if (offset < 0 || offset > all.size()) return {};
+    // The caret's cell is known; a character's stands that far from it.
+    const QFontMetrics metrics(Edit()->font());
+    const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    const int x = caret.x() + metrics.horizontalAdvance(all.left(offset)) -
+                  metrics.horizontalAdvance(all.left(Edit()->cursorPosition()));
+    const int width = offset < all.size() ? metrics.horizontalAdvance(all[offset]) : 1;
+    const QRect cell(x, caret.y(), width, caret.height());
+    return QRect(Edit()->mapToGlobal(cell.topLeft()), cell.size());
+  }
+
+  // Editable text
+  void deleteText(int start, int end) override { replaceText(start, end, {}); }
+  void insertText(int offset, const QString& text) override { replaceText(offset, offset, text); }
+  void replaceText(int start, int end, const QString& text) override {
+    if (Edit()->isReadOnly()) return;
+    QString all = Edit()->text();
+    start = std::clamp(start, 0, static_cast<int>(all.size()));
+    end = std::clamp(end, start, static_cast<int>(all.size()));
+    all.replace(start, end - start, text);
+    Put(all, start + static_cast<int>(text.size()));
+  }
+
+ protected:
+  QString Spoken() const override { return Edit()->text(); }
+
+ private:
+  QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+  // What comes over the bus meets the edit's filter, as typing and pasting do.
+  void Put(QString text, int caret) {
+    if (Edit()->isReadOnly()) return;
+    if (const QValidator* validator = Edit()->validator()) validator->validate(text, caret);
+    Edit()->setText(text);
+    Edit()->setCursorPosition(std::min(caret, static_cast<int>(text.size())));
+  }
+};
+
+// A box's text: read as often as the reader likes, hyphenated words whole.
+class TAccessibleBoxText : public QAccessibleWidget, public TTextQueries {
+ public:
+  explicit TAccessibleBoxText(QLabel* label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+  }
+  QString text(QAccessible::Text t) const override {
+    if (t == QAccessible::Name || t == QAccessible::Value) return Spoken();
+    return QAccessibleWidget::text(t);
+  }
+  QAccessible::State state() const override {
+    QAccessible::State state = QAccessibleWidget::state();
+    state.readOnly = true;
+    state.selectableText = true;
+    state.multiLine = true;
+    return state;
+  }
+
+  QString text(int start, int end) const override { return TTextQueries::text(start, end); }
+  void selection(int index, int* start, int* end) const override {
+    *start = *end = 0;
+    if (index != 0 || !Label()->hasSelectedText()) return;
+    *start = SpokenOffset(Label()->selectionStart());
+    *end = SpokenOffset(Label()->selectionStart() + static_cast<int>(Label()->selectedText().size()));
+  }
+  int selectionCount() const override { return Label()->hasSelectedText() ? 1 : 0; }
+  void addSelection(int start, int end) override { setSelection(0, start, end); }
+  void removeSelection(int index) override {
+    if (index == 0) Label()->setSelection(0, 0);
+  }
+  void setSelection(int index, int start, int end) override {
+    if (index != 0) return;
+    const int from = ShownOffset(start);
+    Label()->setSelection(from, std::max(ShownOffset(end) - from, 0));
+  }
+  int cursorPosition() const override { return 0; }
+  void setCursorPosition(int) override {}
+  QRect characterRect(int offset) const override {
+    const TSpokenText& spoken = Said();
+    if (offset < 0 || offset >= static_cast<int>(spoken.Shown.size())) return {};
+    const QString shown = Label()->text();
+    const int at = spoken.Shown[offset];
+    const auto next = std::upper_bound(LineStarts.begin(), LineStarts.end(), at);
+    const int line = static_cast<int>(next - LineStarts.begin()) - 1;
+    const int lineStart = LineStarts[line];
+    const QFontMetrics metrics(Label()->font());
+    const QRect area = Label()->contentsRect();
+    const QRect cell(area.left() + metrics.horizontalAdvance(shown.mid(lineStart, at - lineStart)),
+                     area.top() + line * metrics.lineSpacing(), std::max(metrics.horizontalAdvance(shown[at]), 1),
+                     metrics.height());
+    return QRect(Label()->mapToGlobal(cell.topLeft()), cell.size());
+  }
+
+ protected:
+  QString Spoken() const override { return Said().Text; }
+
+ private:
+  QLabel* Label() const { return static_cast<QLabel*>(widget()); }
+  // Made again only when the text changes: a reader asks character by character.
+  const TSpokenText& Said() const {
+    if (SaidFor != Label()->text()) {
+      SaidFor = Label()->text();
+      Cache = SpokenText(SaidFor);
+      LineStarts = {0};
+      for (int i = 0; i < SaidFor.size(); ++i)
+        if (SaidFor[i] == u'\n') LineStarts.push_back(i + 1);
+    }
+    return Cache;
+  }
+  int SpokenOffset(int shown) const {
+    const std::vector<int>& at = Said().Shown;
+    return static_cast<int>(std::lower_bound(at.begin(), at.end(), shown) - at.begin());
+  }
+  int ShownOffset(int spoken) const {
+    const std::vector<int>& at = Said().Shown;
+    if (spoken < 0) return 0;
+    return spoken < static_cast<int>(at.size()) ? at[spoken] : static_cast<int>(Label()->text().size());
+  }
+  mutable QString SaidFor;
+  mutable TSpokenText Cache;
+  mutable std::vector<int> LineStarts;
+};
+
+QAccessibleInterface* ProgramAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1StringView("QLineEdit")) return new TAccessibleEdit(static_cast<QLineEdit*>(object));
+  if (className == QLatin1StringView(TBoxText::staticMetaObject.className()))
+    return new TAccessibleBoxText(static_cast<QLabel*>(object));
+  if (className == QLatin1StringView(TQtMessageBox::staticMetaObject.className())) {
+    // An error or a warning is an alert; a message or a question is a dialog,
+    // as the old platform's boxes were announced.
+    auto* box = static_cast<TQtMessageBox*>(object);
+    return new QAccessibleWidget(box, box->IsAlert() ? QAccessible::AlertMessage : QAccessible::Dialog);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void InstallAccessibleFactory() {
+  static const bool installed = [] {
+    QAccessible::installFactory(ProgramAccessible);
+    return true;
+  }();
+  (void)installed;
+}
+
+}  // namespace ui::qt
