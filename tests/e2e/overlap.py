@@ -20,18 +20,13 @@ import time
 
 import pyatspi
 
-from screen import Failure, Screen
+from screen import Failure, Screen, check
 
 CHOICE_MENU = ["Гексаграммы", "Кабалистика", "Сонник", "", "Выход"]
 MENU_ITEMS = ("Гексаграммы", "Кабалистика", "Сонник", "Выход", "Справка", "О программе")
 QUESTION = ("Выйти из программы?", ("Да", "Нет"))
 SANITIZER_REPORTS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
 QUIET = 0.6  # how long an ignored command is given to show something
-
-
-def check(what, actual, expected):
-    if actual != expected:
-        raise Failure(f"{what}:\n  expected {expected!r}\n  actual   {actual!r}")
 
 
 class Run:

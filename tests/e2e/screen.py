@@ -30,6 +30,17 @@ class Failure(Exception):
     pass
 
 
+def check(what, actual, expected):
+    """Fails the run unless actual is expected; for texts, says where they part."""
+    if actual == expected:
+        return
+    message = f"{what}:\n  expected {expected!r}\n  actual   {actual!r}"
+    if isinstance(actual, str) and isinstance(expected, str):
+        at = next((i for i, (a, e) in enumerate(zip(actual, expected)) if a != e), min(len(actual), len(expected)))
+        message += f"\n  first difference at character {at}"
+    raise Failure(message)
+
+
 @dataclass
 class Window:
     """One top-level window and what it holds, in the order AT-SPI lists it."""

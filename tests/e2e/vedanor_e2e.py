@@ -27,7 +27,7 @@ sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 
 import overlap  # noqa: E402
 import session  # noqa: E402
-from screen import Failure, Screen, keysym, rows_shown  # noqa: E402
+from screen import Failure, Screen, check, keysym, rows_shown  # noqa: E402
 
 TOTAL_SECONDS = 240  # the whole run; CTest's limit is above it
 INSIDE_SECONDS = 200  # the scenario, so that it still fails with a screenshot of its own
@@ -73,16 +73,6 @@ HELP_TEXT = (
 def spoken(text):
     """A box's text as a screen reader gets it: a word hyphenated at a line's end whole again."""
     return re.sub(r"(?<=\w)-\n(?=\w)", "", text)
-
-
-def check(what, actual, expected):
-    if actual == expected:
-        return
-    message = f"{what}:\n  expected {expected!r}\n  actual   {actual!r}"
-    if isinstance(actual, str) and isinstance(expected, str):
-        at = next((i for i, (a, e) in enumerate(zip(actual, expected)) if a != e), min(len(actual), len(expected)))
-        message += f"\n  first difference at character {at}"
-    raise Failure(message)
 
 
 class Transcript:

@@ -214,7 +214,7 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
     if ((item.Style & WS_VISIBLE) == 0) widget->hide();
     if (auto* button = qobject_cast<QPushButton*>(widget)) {
       const int id = item.Id;
-      connect(button, &QPushButton::clicked, this, [this, id] { Press(id); });
+      connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
     }
     if (firstFocus == nullptr && widget->focusPolicy() != Qt::NoFocus && item.Class != TControlClass::Static)
       firstFocus = widget;
@@ -302,7 +302,7 @@ void TQtDialog::ControlsFromWidgets() {
   }
 }
 
-void TQtDialog::Press(int id) {
+void TQtDialog::PressButton(int id) {
   if (Ending) return;
   if (id == IDOK) ControlsFromWidgets();
   const int code = Dialog.ButtonPressed(id);
@@ -319,25 +319,25 @@ void TQtDialog::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: Act(TDialogKey::Enter); return;
-    case Qt::Key_Escape: Act(TDialogKey::Escape); return;
+    case Qt::Key_Enter: DoDialogKey(TDialogKey::Enter); return;
+    case Qt::Key_Escape: DoDialogKey(TDialogKey::Escape); return;
     default: QDialog::keyPressEvent(event);
   }
 }
 
-void TQtDialog::Act(TDialogKey key) {
+void TQtDialog::DoDialogKey(TDialogKey key) {
   auto* button = qobject_cast<QPushButton*>(focusWidget());
   const TKeyAction action = DialogKeyAction(key, button != nullptr);
   if (action.PressFocusedButton && button != nullptr)
     button->click();
   else
-    Press(action.ButtonId);
+    PressButton(action.ButtonId);
 }
 
 void TQtDialog::closeEvent(QCloseEvent* event) {
   if (!Ending) {
     event->ignore();
-    Act(TDialogKey::CloseBox);
+    DoDialogKey(TDialogKey::CloseBox);
     return;
   }
   QDialog::closeEvent(event);

@@ -39,8 +39,10 @@ class TQtDialog : public QDialog {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void Press(int id);
-  void Act(TDialogKey key);
+  // A button of the template pressed: the dialog's answer to it, and the end when it ends.
+  void PressButton(int id);
+  // Enter, Esc or the close box, as the dialog manager's rule has them.
+  void DoDialogKey(TDialogKey key);
   void ControlsFromWidgets();
   void WidgetsFromControls();
   void NameByStatics();

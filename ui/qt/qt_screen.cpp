@@ -41,9 +41,9 @@ class TQtSessionRequest : public TSessionRequest {
 // What reaches the screen from the toolkit and the desktop rather than from
 // the program: the session's requests, its order to quit, and the main
 // window taken away by another client.
-class TQtScreen::THooks : public QObject, public QAbstractNativeEventFilter {
+class TQtScreen::TDesktopEvents : public QObject, public QAbstractNativeEventFilter {
  public:
-  explicit THooks(TQtScreen& screen) : Screen(screen) {
+  explicit TDesktopEvents(TQtScreen& screen) : Screen(screen) {
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& manager) {
       TQtSessionRequest request(manager);
       Screen.EndSession(request);
@@ -51,7 +51,7 @@ class TQtScreen::THooks : public QObject, public QAbstractNativeEventFilter {
     qApp->installEventFilter(this);
     qApp->installNativeEventFilter(this);
   }
-  ~THooks() override { qApp->removeNativeEventFilter(this); }
+  ~TDesktopEvents() override { qApp->removeNativeEventFilter(this); }
 
  protected:
   // The session's Die arrives as a Quit event. Left to the toolkit, it would
@@ -86,10 +86,10 @@ class TQtScreen::THooks : public QObject, public QAbstractNativeEventFilter {
   TQtScreen& Screen;
 };
 
-TQtScreen::TQtScreen() : Hooks(std::make_unique<THooks>(*this)) {}
+TQtScreen::TQtScreen() : DesktopEvents(std::make_unique<TDesktopEvents>(*this)) {}
 
 TQtScreen::~TQtScreen() {
-  Hooks.reset();
+  DesktopEvents.reset();
   delete Main.data();
 }
 

@@ -40,8 +40,8 @@ class TQtScreen : public TScreen {
   void EndSession(TSessionRequest& request);
 
  private:
-  class THooks;
-  friend class THooks;
+  class TDesktopEvents;
+  friend class TDesktopEvents;
   QWidget* WidgetFor(const TWindow* window) const;
   // After a box or dialog: the keyboard to the window under it.
   void TakeBackFocus();
@@ -49,7 +49,7 @@ class TQtScreen : public TScreen {
   TWindow* MainWindow = nullptr;
   QPointer<TQtMainWindow> Main;
   bool SessionEndAgreed = false;
-  std::unique_ptr<THooks> Hooks;
+  std::unique_ptr<TDesktopEvents> DesktopEvents;
 };
 
 }  // namespace ui::qt
