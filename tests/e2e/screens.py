@@ -273,36 +273,14 @@ def inside(program_path, out_dir, size, scale, look, seconds):
 def run_case(program_path, out_dir, size, scale, look):
     deadline = session.Deadline(CASE_SECONDS)
     work = tempfile.mkdtemp(prefix="vedanor-screens-")
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
-                        "QT_QPA_PLATFORM", "SESSION_MANAGER", "QT_SCALE_FACTOR", "XDG_CURRENT_DESKTOP",
-                        "QT_QPA_PLATFORMTHEME")}
-    env.update(HOME=work, XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=f"{work}/config", XDG_CACHE_HOME=f"{work}/cache")
-    xvfb = inner = None
-    code = 1
-    with open(out_dir / "xvfb.log", "ab") as xvfb_log, open(out_dir / "dbus.log", "ab") as dbus_log:
-        try:
-            xvfb, display = session.start_xvfb(deadline, xvfb_log, size)
-            env["DISPLAY"] = display
-            subprocess.run(["setxkbmap", "-layout", "ru"], env=env, check=True, timeout=deadline.left(20))
-            inner = session.start_group(
-                ["dbus-run-session", "--", sys.executable, str(Path(__file__).resolve()), "--inside",
-                 program_path, str(out_dir), size, scale, look, str(CASE_SECONDS - 10)],
-                env=env, stdin=subprocess.DEVNULL, stderr=dbus_log)
-            try:
-                code = inner.wait(deadline.left())
-            except subprocess.TimeoutExpired:
-                print(f"FAILED {size} scale {scale} {look}: no result within {CASE_SECONDS} s", flush=True)
-        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
-            print(f"FAILED {size} scale {scale} {look}: {error}", flush=True)
-        finally:
-            if inner is not None:
-                session.end_group(inner.pid, "the D-Bus session", print)
-            if xvfb is not None:
-                session.end_group(xvfb.pid, "Xvfb", print)
-                xvfb.poll()
-            shutil.rmtree(work, ignore_errors=True)
-    return code
+    env = session.private_env(work, drop=("QT_SCALE_FACTOR", "XDG_CURRENT_DESKTOP", "QT_QPA_PLATFORMTHEME"))
+    try:
+        return session.run_in_session(deadline, out_dir, env,
+                                      [sys.executable, str(Path(__file__).resolve()), "--inside", program_path,
+                                       str(out_dir), size, scale, look, str(CASE_SECONDS - 10)],
+                                      size, name=f"{size} scale {scale} {look}", append_logs=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main(argv):

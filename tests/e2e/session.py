@@ -28,6 +28,7 @@ from pathlib import Path
 
 class Deadline:
     def __init__(self, seconds):
+        self.seconds = seconds
         self.end = time.monotonic() + seconds
 
     def left(self, at_most=None):
@@ -120,6 +121,53 @@ def exit_on_sigterm():
         sys.exit(1)
 
     signal.signal(signal.SIGTERM, stop)
+
+
+# What a run must not inherit from the desktop it is started from.
+DESKTOP_VARIABLES = ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
+                     "QT_QPA_PLATFORM", "SESSION_MANAGER")
+
+
+def private_env(work, drop=()):
+    """The caller's environment without its desktop's, and with a home and runtime folder of the run's
+    own: the AT-SPI bus socket and any settings land there."""
+    env = {k: v for k, v in os.environ.items() if k not in DESKTOP_VARIABLES + tuple(drop)}
+    env.update(HOME=work, XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=f"{work}/config", XDG_CACHE_HOME=f"{work}/cache",
+               XDG_DATA_HOME=f"{work}/data")
+    return env
+
+
+def run_in_session(deadline, out_dir, env, inside, size="1024x768", name="", append_logs=False, announce=False):
+    """Starts Xvfb at size with the Russian layout, and the command inside in a private D-Bus session on
+    it; returns its exit code and ends everything it started. The layout holds every key the runs press,
+    so xdotool never remaps a keycode for a letter, which loses one now and then."""
+    xvfb = inner = None
+    code = 1
+    failed = f"FAILED {name}:" if name else "FAILED:"
+    mode = "ab" if append_logs else "wb"
+    with open(out_dir / "xvfb.log", mode) as xvfb_log, open(out_dir / "dbus.log", mode) as dbus_log:
+        try:
+            xvfb, display = start_xvfb(deadline, xvfb_log, size)
+            env["DISPLAY"] = display
+            if announce:
+                print(f"Xvfb on {display}; screenshots and logs in {out_dir}", flush=True)
+            subprocess.run(["setxkbmap", "-layout", "ru"], env=env, check=True, timeout=deadline.left(20))
+            inner = start_group(["dbus-run-session", "--", *inside], env=env, stdin=subprocess.DEVNULL,
+                                stderr=dbus_log)
+            try:
+                code = inner.wait(deadline.left())
+            except subprocess.TimeoutExpired:
+                print(f"{failed} no result within {deadline.seconds} s", flush=True)
+        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
+            print(f"{failed} {error}", flush=True)
+        finally:
+            # The session's group holds everything started inside it, the AT-SPI daemons too.
+            if inner is not None:
+                end_group(inner.pid, "the D-Bus session", print)
+            if xvfb is not None:
+                end_group(xvfb.pid, "Xvfb", print)
+                xvfb.poll()  # reaped, if gone
+    return code
 
 
 def add_cookie(auth, display, cookie):

@@ -337,40 +337,13 @@ def outside(program_path, out_dir):
     for old in list(out_dir.glob("*.png")) + list(out_dir.glob("*.log")):
         old.unlink()
     work = tempfile.mkdtemp(prefix="vedanor-e2e-")
-    env = {k: v for k, v in os.environ.items()
-           if k not in ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
-                        "QT_QPA_PLATFORM", "SESSION_MANAGER")}
-    # A home and runtime folder of its own: the AT-SPI bus socket and any settings land there.
-    env.update(HOME=work, XDG_RUNTIME_DIR=work, XDG_CONFIG_HOME=f"{work}/config", XDG_CACHE_HOME=f"{work}/cache")
-    xvfb = inner = None
-    code = 1
-    with open(out_dir / "xvfb.log", "wb") as xvfb_log, open(out_dir / "dbus.log", "wb") as dbus_log:
-        try:
-            xvfb, display = session.start_xvfb(deadline, xvfb_log)
-            env["DISPLAY"] = display
-            print(f"Xvfb on {display}; screenshots and logs in {out_dir}", flush=True)
-            # The Russian layout holds every key the test presses, so xdotool never
-            # remaps a keycode for a letter, which loses one now and then.
-            subprocess.run(["setxkbmap", "-layout", "ru"], env=env, check=True, timeout=deadline.left(20))
-            inner = session.start_group(
-                ["dbus-run-session", "--", sys.executable, str(Path(__file__).resolve()), "--inside",
-                 program_path, str(out_dir), str(INSIDE_SECONDS)],
-                env=env, stdin=subprocess.DEVNULL, stderr=dbus_log)
-            try:
-                code = inner.wait(deadline.left())
-            except subprocess.TimeoutExpired:
-                print(f"FAILED: no result within {TOTAL_SECONDS} s", flush=True)
-        except (RuntimeError, OSError, subprocess.SubprocessError) as error:
-            print(f"FAILED: {error}", flush=True)
-        finally:
-            # The session's group holds everything started inside it, the AT-SPI daemons too.
-            if inner is not None:
-                session.end_group(inner.pid, "the D-Bus session", print)
-            if xvfb is not None:
-                session.end_group(xvfb.pid, "Xvfb", print)
-                xvfb.poll()  # reaped, if gone
-            shutil.rmtree(work, ignore_errors=True)
-    return code
+    env = session.private_env(work)
+    try:
+        return session.run_in_session(deadline, out_dir, env, [sys.executable, str(Path(__file__).resolve()), "--inside",
+                                                               program_path, str(out_dir), str(INSIDE_SECONDS)],
+                                      announce=True)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
 
 
 def main(argv):

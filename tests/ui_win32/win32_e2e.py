@@ -29,7 +29,7 @@ sys.dont_write_bytecode = True
 import wine  # noqa: E402
 import session  # noqa: E402
 from vedanor_e2e import (ABOUT_LINES, FATEFUL_YEARS, HELP_TEXT, HINT, INTRODUCTION, MAIN_CAPTION,  # noqa: E402
-                         MEANINGS, PROMPT, UNLUCKY, WARNING, check, drawn_hexagram, hexagram_book)
+                         MEANINGS, PROMPT, UNLUCKY, WARNING, Transcript, check, drawn_hexagram, hexagram_book)
 from screen import Failure  # noqa: E402
 
 TOTAL_SECONDS = 280
@@ -42,16 +42,6 @@ SC_CLOSE, SC_MINIMIZE, SC_RESTORE = 0xF060, 0xF020, 0xF120
 WS_MAXIMIZEBOX, WS_MINIMIZEBOX, WS_THICKFRAME, WS_SYSMENU, WS_CAPTION = 0x10000, 0x20000, 0x40000, 0x80000, 0xC00000
 CM_HEXAGRAMS, CM_KABBALAH, CM_DREAMBOOK, CM_HELP, CM_ABOUT, CM_EXIT = 101, 102, 103, 104, 999, 24340
 ICON_STATIC = 0x0440  # the id of the icon in Windows' message boxes
-
-
-class Transcript:
-    def __init__(self, path):
-        self.file = open(path, "w", encoding="utf-8")
-
-    def __call__(self, line):
-        print(line, flush=True)
-        self.file.write(line + "\n")
-        self.file.flush()
 
 
 class Window:
