@@ -271,13 +271,7 @@ def inside(program_path, out_dir, seconds):
             return 1
         finally:
             for process in (program, orca, wm):
-                if process is not None and process.poll() is None:
-                    process.terminate()
-                    try:
-                        process.wait(5)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
-                        process.wait(5)
+                session.stop(process)
 
 
 def outside(program_path, out_dir):

@@ -261,13 +261,7 @@ def inside(program_path, out_dir, size, scale, look, seconds):
             return 1
         finally:
             for process in (program, wm):
-                if process is not None and process.poll() is None:
-                    process.terminate()
-                    try:
-                        process.wait(5)
-                    except subprocess.TimeoutExpired:
-                        process.kill()
-                        process.wait(5)
+                session.stop(process)
 
 
 def run_case(program_path, out_dir, size, scale, look):

@@ -67,6 +67,18 @@ def end_group(pgid, name, log):
         log(f"warning: processes of {name} (group {pgid}) survived SIGKILL")
 
 
+def stop(process):
+    """Ends a process the run started, if it still runs: SIGTERM, and SIGKILL after five seconds."""
+    if process is None or process.poll() is not None:
+        return
+    process.terminate()
+    try:
+        process.wait(5)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait(5)
+
+
 def start_group(args, **kwargs):
     """Starts a process as the leader of a new session and process group."""
     return subprocess.Popen(args, start_new_session=True, **kwargs)
