@@ -40,9 +40,10 @@ test="libgtest-dev libgmock-dev fonts-liberation2
 web="cmake make python3 emscripten nodejs node-acorn googletest"
 
 # The Windows edition: its compiler, Wine to run it, rsvg-convert for the
-# icon's large sizes, msitools' wixl for the MSI, an X server for its tests.
+# icon's large sizes, wixl for the MSI (its own package beside msitools), an
+# X server for its tests.
 windows="cmake make python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
-  googletest librsvg2-bin msitools xvfb xauth imagemagick"
+  googletest librsvg2-bin msitools wixl xvfb xauth imagemagick"
 
 case "${1:-test}" in
   run) packages=$run ;;
