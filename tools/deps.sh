@@ -11,8 +11,9 @@ set -eu
 # The compiler and Qt; QtSvg renders the large icons at build time; the fonts
 # the program names, and fontconfig to pick their OpenType files; libxcb to ask
 # the window manager for the frame before mapping;
-# Qt's Russian translation of its own texts; Qt's Wayland plugin.
-run="g++ make cmake qt6-base-dev qt6-svg-dev pkg-config libxcb1-dev libfontconfig-dev
+# Qt's Russian translation of its own texts; Qt's Wayland plugin; Python,
+# which checks the layers' includes at every build.
+run="g++ make cmake python3 qt6-base-dev qt6-svg-dev pkg-config libxcb1-dev libfontconfig-dev
   fonts-dejavu-core fonts-urw-base35
   qt6-translations-l10n qt6-wayland"
 # dpkg-shlibdeps and file, which cpack needs to find the package's libraries.
