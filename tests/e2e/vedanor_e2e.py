@@ -75,6 +75,16 @@ def spoken(text):
     return re.sub(r"(?<=\w)-\n(?=\w)", "", text)
 
 
+def check_reading(number, reading, readings):
+    """A reading read back whole, its lines joined by LF, against the book's figures for its hexagram."""
+    lines, characters, first = readings[number]
+    shown = reading.split("\n")
+    what = f"casting reading (the picture shows hexagram {number})"
+    check(f"{what}: first line", shown[0], first)
+    check(f"{what}: number of lines", len(shown), lines)
+    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
+
+
 class Transcript:
     def __init__(self, path):
         self.file = open(path, "w", encoding="utf-8")

@@ -4,20 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/scripted/session_stand_in.h"
 #include "ui/objects.h"
 #include "ui/session.h"
 
 namespace {
 
-class TStandInRequest : public ui::TSessionRequest {
- public:
-  explicit TStandInRequest(bool allows) : Allows(allows) {}
-  bool AllowsInteraction() override { return Allows; }
-  void Cancel() override { Calls += "cancel "; }
-  void Release() override { Calls += "release "; }
-  bool Allows;
-  std::string Calls;
-};
+using tests::TStandInRequest;
 
 class TAnsweringApp : public ui::TApplication {
  public:

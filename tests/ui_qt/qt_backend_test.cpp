@@ -23,6 +23,7 @@
 #include <deque>
 #include <functional>
 
+#include "tests/scripted/session_stand_in.h"
 #include "app/oracle_app.h"
 #include "app/oracle_window.h"
 #include "hexagram/casting.h"
@@ -567,16 +568,7 @@ TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
   }
 }
 
-// The session's end: a request as the session manager makes one.
-class TStandInRequest : public ui::TSessionRequest {
- public:
-  explicit TStandInRequest(bool allows) : Allows(allows) {}
-  bool AllowsInteraction() override { return Allows; }
-  void Cancel() override { Calls += "cancel "; }
-  void Release() override { Calls += "release "; }
-  bool Allows;
-  std::string Calls;
-};
+using tests::TStandInRequest;
 
 // Text at the edge ------------------------------------------------------------------
 

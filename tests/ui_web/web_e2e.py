@@ -32,7 +32,7 @@ sys.dont_write_bytecode = True
 
 import webdriver  # noqa: E402
 import vedanor_e2e as oracle  # noqa: E402
-from vedanor_e2e import Failure, check  # noqa: E402
+from vedanor_e2e import Failure, check, check_reading  # noqa: E402
 
 TOTAL_SECONDS = 150
 CLOSE_BOX = "Закрыть"
@@ -231,12 +231,7 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
     person.log(f"the picture shows hexagram {number}")
     person.press("Enter")
     reading = person.box("casting reading", "casting-reading", " Гексаграммы")
-    lines, characters, first = readings[number]
-    shown = reading.split("\n")
-    what = f"casting reading (the picture shows hexagram {number})"
-    check(f"{what}: first line", shown[0], first)
-    check(f"{what}: number of lines", len(shown), lines)
-    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
+    check_reading(number, reading, readings)
     person.press("Enter")
     if number in oracle.UNLUCKY:
         person.box("casting warning", "casting-warning", " Внимание!", oracle.WARNING)

@@ -29,7 +29,8 @@ sys.dont_write_bytecode = True
 import wine  # noqa: E402
 import session  # noqa: E402
 from vedanor_e2e import (ABOUT_LINES, FATEFUL_YEARS, HELP_TEXT, HINT, INTRODUCTION, MAIN_CAPTION,  # noqa: E402
-                         MEANINGS, PROMPT, UNLUCKY, WARNING, Transcript, check, drawn_hexagram, hexagram_book)
+                         MEANINGS, PROMPT, UNLUCKY, WARNING, Transcript, check, check_reading, drawn_hexagram,
+                         hexagram_book)
 from screen import Failure  # noqa: E402
 
 TOTAL_SECONDS = 280
@@ -248,12 +249,7 @@ def casting(person, main, numbers, readings):
     person.log(f"the picture shows hexagram {number}")
     person.keys("Return")
     reading = person.box("casting reading", "casting-reading", " Гексаграммы").labels[0]
-    lines, characters, first = readings[number]
-    shown = reading.split("\n")
-    what = f"casting reading (the picture shows hexagram {number})"
-    check(f"{what}: first line", shown[0], first)
-    check(f"{what}: number of lines", len(shown), lines)
-    check(f"{what}: length, CR LF counted as two", len(reading) + len(shown) - 1, characters)
+    check_reading(number, reading, readings)
     person.keys("Return")
     if number in UNLUCKY:
         person.box("casting warning", "casting-warning", " Внимание!", WARNING)
