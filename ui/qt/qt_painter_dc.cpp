@@ -106,7 +106,13 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
   if (height < 0) {
     font.setPixelSize(-height);  // the character height, without internal leading
   } else if (height > 0) {
-    // The cell height: scale the em so ascent plus descent come to it.
+    // The cell height: scale the em so ascent plus descent come to it. Every
+    // size measured is a face set up, a start-up's millisecond; so the first
+    // is the em the packaged Courier face (its cell 1.4 em) would want, kept
+    // where it proves right, and any other face is measured at the cell.
+    const int guess = std::max(1, height * 5 / 7);
+    font.setPixelSize(guess);
+    if (const int cell = QFontMetrics(font).height(); cell > 0 && height * guess / cell == guess) return font;
     font.setPixelSize(height);
     const int cell = QFontMetrics(font).height();
     if (cell > 0 && cell != height) font.setPixelSize(std::max(1, height * height / cell));
@@ -152,13 +158,13 @@ TQtPainterDC::TQtPainterDC(QPainter& painter, QColor background) : Painter(paint
 void TQtPainterDC::DrawText(int x, int y, std::string_view text, const LOGFONT& font, COLORREF textColor,
                             COLORREF backColor) {
   const QFont qfont = FontFromLogFont(font);
-  const QString qtext = ToQString(text);
-  // The point is the top-left corner of the cells, and the cells are opaque.
-  const QFontMetrics metrics(qfont);
-  Painter.fillRect(QRect(x, y, metrics.horizontalAdvance(qtext), metrics.height()), ToQColor(backColor));
+  // The point is the top-left corner of the cells, and the cells are opaque:
+  // the toolkit fills them itself, ascent to descent over the text's advance.
   Painter.setPen(ToQColor(textColor));
+  Painter.setBackgroundMode(Qt::OpaqueMode);
+  Painter.setBackground(ToQColor(backColor));
   Painter.setFont(qfont);
-  Painter.drawText(x, y + metrics.ascent(), qtext);
+  Painter.drawText(x, y + QFontMetrics(qfont).ascent(), ToQString(text));
 }
 
 void TQtPainterDC::DrawIcon(int x, int y, const TIconResource& icon) {
