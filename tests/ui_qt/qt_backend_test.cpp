@@ -485,6 +485,30 @@ ui::LOGFONT LogFont(const char* face, int height, int weight, bool italic, bool 
   return font;
 }
 
+TEST(QtFonts, AWidgetShowsItsTextsInItsFaceAloneOnlyWhereTheFaceHoldsThemAll) {
+  QWidget parent;
+  QFont desktop = parent.font();
+  desktop.setPixelSize(17);
+  parent.setFont(desktop);
+  struct TCase {
+    const char* Text;
+    bool Alone;
+  };
+  // No face the desktop gives holds these four scripts at once.
+  const TCase cases[] = {{"&Выбор", true}, {"Ёлка, «ёж» — №1", true}, {"Выбор ქ 中 𐌰", false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text);
+    QWidget widget(&parent);
+    ui::qt::ShowInFaceAlone(widget, {QStringLiteral("Сонник"), QString::fromUtf8(c.Text)});
+    EXPECT_EQ((widget.font().styleStrategy() & QFont::NoFontMerging) != 0, c.Alone);
+    // The face and its size stay the desktop's, and follow it.
+    EXPECT_EQ(widget.font().families(), desktop.families());
+    desktop.setPixelSize(desktop.pixelSize() + 1);
+    parent.setFont(desktop);
+    EXPECT_EQ(widget.font().pixelSize(), desktop.pixelSize());
+  }
+}
+
 TEST(QtFonts, APositiveHeightIsTheCellAndANegativeOneTheEm) {
   for (const char* face : {"Courier", "Arial"})
     for (const int height : {45, 20, 13}) {
@@ -556,6 +580,17 @@ TEST_F(QtMainWindowTest, TheProgramsOwnFacesHoldEveryLetterTheyShow) {
   QString letters = QString::fromUtf8("Ёё");
   for (char16_t c = u'А'; c <= u'я'; ++c) letters += QChar(c);
   for (const QChar c : letters) EXPECT_TRUE(banner.inFont(c)) << QString(c).toStdString();
+
+  // The menu bar and its menus show their words without merging here, and their face holds them.
+  std::vector<QWidget*> menus{main->menuBar()};
+  for (QAction* top : main->menuBar()->actions()) menus.push_back(top->menu());
+  for (QWidget* menu : menus) {
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE((menu->font().styleStrategy() & QFont::NoFontMerging) != 0);
+    const QFontMetrics metrics(menu->font());
+    for (QAction* action : menu->actions())
+      for (const QChar c : action->text()) EXPECT_TRUE(c.isSpace() || metrics.inFont(c)) << action->text().toStdString();
+  }
 
   for (const int id : {res::dlg_About, res::dlg_Kabbalah, res::dlg_DreamBook, res::dlg_Help, res::dlg_Casting}) {
     const ui::TDialogTemplate* dialogTemplate = ui::FindDialogTemplate(id);

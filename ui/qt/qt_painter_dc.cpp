@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyle>
+#include <QWidget>
 #include <fontconfig/fontconfig.h>
 
 #include <cstddef>
@@ -89,6 +90,16 @@ void SetInstalledFamily(QFont& font, const QStringList& families) {
     return;
   }
   font.setFamilies(families);
+}
+
+void ShowInFaceAlone(QWidget& widget, const QStringList& texts) {
+  QFont alone;
+  alone.setStyleStrategy(QFont::StyleStrategy(widget.font().styleStrategy() | QFont::NoFontMerging));
+  const QFontMetrics metrics(alone.resolve(widget.font()));
+  for (const QString& text : texts)
+    for (const QChar letter : text)
+      if (!letter.isSpace() && !metrics.inFont(letter)) return;
+  widget.setFont(alone);
 }
 
 // The face and style of a LOGFONT at the size its height names: a negative

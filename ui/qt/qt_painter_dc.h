@@ -9,6 +9,7 @@
 #include "ui/gdi.h"
 
 class QPainter;
+class QWidget;
 
 namespace ui::qt {
 
@@ -25,6 +26,10 @@ QFont FontFromLogFont(const LOGFONT& font);
 // face, so the toolkit need neither resolve the other names nor gather
 // fallback faces for it. Where none is installed, all of them, as they are.
 void SetInstalledFamily(QFont& font, const QStringList& families);
+// The widget's face alone, without merging, where it holds every letter of
+// the texts the widget shows: the toolkit then gathers no fallback faces for
+// it. Family and size still follow the desktop.
+void ShowInFaceAlone(QWidget& widget, const QStringList& texts);
 
 QPixmap PixmapFromResource(const TIconResource& icon);
 // IDI_APPLICATION or an icon of the program's own.
