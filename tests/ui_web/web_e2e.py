@@ -533,6 +533,32 @@ def manifest(person):
     check("the icons' types as served", got.get("types"), ["image/png", "image/png", "image/svg+xml"])
 
 
+BANNER_PROBE = """
+    var c = document.querySelector('.client canvas'), client = c.parentNode;
+    var k = devicePixelRatio * (parseFloat(document.querySelector('.window').style.zoom) || 1);
+    var data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data, olive = 0;
+    for (var i = 0; i < data.length; i += 4)
+      if (Math.abs(data[i] - 150) < 30 && Math.abs(data[i + 1] - 155) < 30 && data[i + 2] < 40) olive++;
+    return {backing: [c.width, c.height], wanted: [Math.round(client.clientWidth * k), Math.round(client.clientHeight * k)],
+            olive: olive / (k * k)};
+"""
+
+
+def banner_follows_the_scale(person):
+    """The banner is on the canvas, and when the screen narrows the canvas is
+    sized and drawn again for the window's new scale."""
+    def drawn(what):
+        got = person.session.script(BANNER_PROBE)
+        person.log(f"banner {what}: canvas {got['backing']}, wanted {got['wanted']}, {got['olive']:.0f} px of its colour")
+        return got if got["backing"] == got["wanted"] and got["olive"] > 300 else None
+
+    person.wait_for("the banner drawn at 1280 x 800", lambda: drawn("at 1280 x 800"))
+    viewport(person.session, 360, 640, True)
+    person.wait_for("the banner drawn again at 360 x 640", lambda: drawn("at 360 x 640"))
+    viewport(person.session, 1280, 800, False)
+    person.wait_for("the banner drawn again at 1280 x 800", lambda: drawn("back at 1280 x 800"))
+
+
 def offline_ready(person):
     """Waits until the service worker controls the page and holds every file."""
     script = """
@@ -564,6 +590,7 @@ def run(site, out_dir, log):
         centred(person, box, 1280)
         check("the main window's size at 1280 x 800", (round(box["width"]), round(box["height"])), (450, 250))
         person.shot("started")
+        banner_follows_the_scale(person)
         manifest(person)
         casting(person, numbers, readings)
         numerology(person, "d", "r")  # the Latin layout: D is В, R is К

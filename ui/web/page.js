@@ -5,7 +5,7 @@
 
 var VedanorPage = (function () {
   var page = { event: { id: 0, flag: false, focus: 0 } };
-  var stage, win, menubar, client, canvas, paintList = [], icons = {}, mainInfo = null;
+  var stage, win, menubar, client, canvas, paintList = null, icons = {}, mainInfo = null;
   var scale = 1;
   var waiter = null;          // the message loop's wait for a command
   var enabled = true;
@@ -66,7 +66,9 @@ var VedanorPage = (function () {
     var room = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
     scale = Math.min(1, room / mainInfo.w);
     win.style.zoom = scale;
-    drawCanvas();
+    // Nothing to draw before the program's first paint, which follows in the
+    // same task: the canvas is sized and drawn once.
+    if (paintList) drawCanvas();
     for (var i = 0; i < dialogs.length; i++) dialogs[i].place();
   }
 
