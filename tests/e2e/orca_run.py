@@ -290,15 +290,5 @@ def outside(program_path, out_dir):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main(argv):
-    session.exit_on_sigterm()
-    if len(argv) == 5 and argv[1] == "--inside":
-        return inside(argv[2], Path(argv[3]), float(argv[4]))
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    return outside(argv[1], Path(argv[2]).resolve())
-
-
 if __name__ == "__main__":
-    sys.exit(main(sys.argv))
+    sys.exit(session.run_script(sys.argv, __doc__, inside, outside))

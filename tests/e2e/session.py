@@ -135,6 +135,19 @@ def exit_on_sigterm():
     signal.signal(signal.SIGTERM, stop)
 
 
+def run_script(argv, doc, inside, outside):
+    """The entry of a run that goes on in a session of its own: `SCRIPT PROGRAM
+    OUT_DIR` calls outside, which starts the script again in the session as
+    `SCRIPT --inside PROGRAM OUT_DIR SECONDS`."""
+    exit_on_sigterm()
+    if len(argv) == 5 and argv[1] == "--inside":
+        return inside(argv[2], Path(argv[3]), float(argv[4]))
+    if len(argv) != 3:
+        print(doc, file=sys.stderr)
+        return 2
+    return outside(argv[1], Path(argv[2]).resolve())
+
+
 # What a run must not inherit from the desktop it is started from.
 DESKTOP_VARIABLES = ("DBUS_SESSION_BUS_ADDRESS", "AT_SPI_BUS_ADDRESS", "WAYLAND_DISPLAY", "XAUTHORITY",
                      "QT_QPA_PLATFORM", "SESSION_MANAGER")
