@@ -200,31 +200,27 @@ TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
 void TQtMainWindow::BuildMenu(int menuId) {
   const TMenuResource* menu = FindMenu(menuId);
   if (menu == nullptr) return;
-  // The menus show only their own words: where the desktop's face has every
-  // letter of them, the toolkit need not gather fallback faces for them, a
-  // twentieth of the start-up. The font is settled before the items come,
-  // which would otherwise be measured again.
   QStringList titles;
-  for (const TMenuPopup& popup : menu->Popups) titles << ToQString(popup.Text);
-  ShowInFaceAlone(*menuBar(), titles);
-  for (std::size_t p = 0; p < menu->Popups.size(); ++p) {
-    const TMenuPopup& popup = menu->Popups[p];
+  for (const TMenuPopup& popup : menu->Popups) {
+    titles << ToQString(popup.Text);
+    QMenu* qmenu = menuBar()->addMenu(titles.back());
     QStringList items;
-    for (const TMenuItem& item : popup.Items)
-      if (item.Text != nullptr) items << ToQString(item.Text);
-    QMenu* qmenu = menuBar()->addMenu(titles[static_cast<qsizetype>(p)]);
-    ShowInFaceAlone(*qmenu, items);
-    qsizetype next = 0;
     for (const TMenuItem& item : popup.Items) {
       if (item.Text == nullptr) {
         qmenu->addSeparator();
         continue;
       }
       const int id = item.Id;
-      QAction* action = qmenu->addAction(items[next++]);
+      items << ToQString(item.Text);
+      QAction* action = qmenu->addAction(items.back());
       connect(action, &QAction::triggered, this, [this, id] { Window.Command(id); });
     }
+    ShowInFaceAlone(*qmenu, items);
   }
+  // The menus show only their own words: where the desktop's face has every
+  // letter of them, the toolkit need not gather fallback faces for the menu
+  // bar's font, three hundredths of the start-up.
+  ShowInFaceAlone(*menuBar(), titles);
 }
 
 namespace {

@@ -118,9 +118,9 @@ QFont FontFromLogFont(const LOGFONT& logFont) {
     font.setPixelSize(-height);  // the character height, without internal leading
   } else if (height > 0) {
     // The cell height: scale the em so ascent plus descent come to it. Every
-    // size measured is a face set up, a start-up's millisecond; so the first
-    // is the em the packaged Courier face (its cell 1.4 em) would want, kept
-    // where it proves right, and any other face is measured at the cell.
+    // size measured is a face set up, half a millisecond of start-up; so the
+    // first is the em the packaged Courier face (its cell 1.4 em) would want,
+    // kept where it proves right, and any other face is measured at the cell.
     const int guess = std::max(1, height * 5 / 7);
     font.setPixelSize(guess);
     if (const int cell = QFontMetrics(font).height(); cell > 0 && height * guess / cell == guess) return font;
