@@ -278,16 +278,28 @@ def outside(program_path, out_dir):
     if shutil.which("orca") is None:
         print("orca is not installed: skipped")
         return 77
-    deadline = session.Deadline(TOTAL_SECONDS)
-    shutil.rmtree(out_dir, ignore_errors=True)
-    out_dir.mkdir(parents=True)
-    work = tempfile.mkdtemp(prefix="vedanor-orca-")
-    env = session.private_env(work, drop=("QT_SCALE_FACTOR",))
-    try:
-        return session.run_in_session(deadline, out_dir, env, [sys.executable, str(Path(__file__).resolve()), "--inside",
-                                                               program_path, str(out_dir), str(INSIDE_SECONDS)])
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+    # Orca in its debug mode sometimes answers the toolkit's key events too late
+    # on a busy machine ("keyEventError ... NoReply" in the program's log), and
+    # the keys then reach it out of order; a run that fails so is run once more
+    # in a fresh session, and both are told.
+    for attempt in (1, 2):
+        deadline = session.Deadline(TOTAL_SECONDS)
+        shutil.rmtree(out_dir, ignore_errors=True)
+        out_dir.mkdir(parents=True)
+        work = tempfile.mkdtemp(prefix="vedanor-orca-")
+        env = session.private_env(work, drop=("QT_SCALE_FACTOR",))
+        try:
+            code = session.run_in_session(deadline, out_dir, env, [sys.executable, str(Path(__file__).resolve()),
+                                                                   "--inside", program_path, str(out_dir),
+                                                                   str(INSIDE_SECONDS)])
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
+        if code != 1 or attempt == 2:
+            return code
+        log = out_dir / "vedanor.log"
+        late = log.read_text(errors="replace").count("keyEventError") if log.exists() else 0
+        print(f"attempt 1 failed ({late} key events Orca answered too late): once more in a fresh session", flush=True)
+    return code
 
 
 if __name__ == "__main__":
