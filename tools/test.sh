@@ -74,6 +74,8 @@ step "build with clang" clang_build
 step "suite built with clang" ctest --test-dir build-clang -LE e2e -j "$jobs" --output-on-failure
 step "clang-tidy" tidy
 step "build with sanitizers" build sanitize
-step "suite under sanitizers" ctest --preset sanitize -j "$jobs"
+# The screen-reader run times what Orca says against the keys; a program slowed
+# down by the sanitizers only tells how slow it is (the suite above runs it).
+step "suite under sanitizers" ctest --preset sanitize -j "$jobs" -E '^vedanor_orca$'
 step "fuzz targets" sh tools/fuzz.sh
 echo "every step passed in $(($(date +%s) - started)) s; the logs are in $logs/"
