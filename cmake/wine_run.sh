@@ -17,4 +17,11 @@ if [ ! -f "$WINEPREFIX/.made" ]; then
   mkdir -p "$WINEPREFIX"
   flock "$WINEPREFIX.lock" sh -c '[ -f "$WINEPREFIX/.made" ] || { wineboot -i >/dev/null 2>&1 && wineserver -w && touch "$WINEPREFIX/.made"; }'
 fi
-exec wine "$exe" "$@"
+# A wine that dies before its program can have started (seen once in a newly
+# made prefix, its first server still going down) gets one more try; a
+# program that runs and fails takes longer than that and is not run again.
+started=$(date +%s%N)
+code=0
+wine "$exe" "$@" || code=$?
+if [ "$code" -ne 0 ] && [ $(($(date +%s%N) - started)) -lt 200000000 ]; then exec wine "$exe" "$@"; fi
+exit "$code"
