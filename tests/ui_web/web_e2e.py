@@ -444,9 +444,11 @@ def updated_site(site, folder):
     program, page = folder / "program", folder / "page"
     program.mkdir()
     page.mkdir()
-    for name, into in (("vedanor.*.js", program / "vedanor.js"), ("vedanor.*.wasm", program / "vedanor.wasm"),
-                       ("page.*.js", page / "page.js")):
-        shutil.copy(next(site.glob(name)), into)
+    shutil.copy(next(site.glob("vedanor.*.wasm")), program / "vedanor.wasm")
+    index = (site / "index.html").read_text(encoding="utf-8")
+    for name, into in (("vedanor.js", program), ("page.js", page)):
+        script = re.search(f'<script data-file="{re.escape(name)}">(.*?)</script>', index, re.S).group(1)
+        (into / name).write_text(script, encoding="utf-8")
     (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
     root = HERE.parent.parent
     make_site.main(["--version", "update", "--program", str(program), "--page", str(page),
@@ -589,8 +591,10 @@ def text_heights(person):
             check(f"{face} {-h} em: its size", re.search(r"([\d.]+)px", got["font"]).group(1), str(-h))
 
 
-def offline_ready(person):
-    """Waits until the service worker controls the page and holds every file."""
+def offline_ready(person, site):
+    """Waits until the service worker controls the page and holds every file
+    of the site but the worker itself, and the page also as "./"."""
+    files = len(list(site.iterdir()))
     script = """
         var done = arguments[arguments.length - 1];
         navigator.serviceWorker.ready.then(function () {
@@ -603,7 +607,7 @@ def offline_ready(person):
         }, function (e) { done({error: String(e)}); });
     """
     return person.wait_for("the service worker to keep the page",
-                           lambda: (lambda r: r if r.get("controlled") and len(r.get("kept", [])) >= 10 else None)(
+                           lambda: (lambda r: r if r.get("controlled") and len(r.get("kept", [])) >= files else None)(
                                person.session.async_script(script)), 15)
 
 
@@ -636,7 +640,7 @@ def run(site, out_dir, log):
         person.find("button", RESTART).element.click()
         person.wait_for("the main window after the restart", person.main_window, 15)
         person.shot("restarted")
-        kept = offline_ready(person)
+        kept = offline_ready(person, site)
         log(f"kept by the service worker: {sorted(kept['kept'])}")
 
         server.stop()
