@@ -369,7 +369,7 @@ var VedanorPage = (function () {
     canvas.style.height = h + 'px';
     canvas.width = Math.round(w * k);
     canvas.height = Math.round(h * k);
-    var c = canvas.getContext('2d');
+    var c = canvas.getContext('2d', { alpha: false });  // filled white first: opaque, so never blended
     c.setTransform(k, 0, 0, k, 0, 0);
     c.fillStyle = '#ffffff';
     c.fillRect(0, 0, w, h);
