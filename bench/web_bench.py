@@ -4,7 +4,8 @@
 - the size of the site's files, gzipped (-9), each and in all;
 - page load to the main window's first picture, against a stand-in page that
   draws the same window in plain HTML and CSS without WebAssembly, in pairs
-  whose order alternates, every load cold (no HTTP cache, no service worker);
+  whose order alternates, every load cold (no HTTP cache, no service worker),
+  by the browser's lifecycle event and by the page's own coarser clock;
 - from a key to the box or dialog it opens: whether the box is in the first
   frame after the key, the time the key's handling took (the program
   suspended and resumed through Asyncify included), and the key to the
@@ -92,23 +93,41 @@ def sizes(site):
     return rows
 
 
+def first_picture(session, url):
+    """One cold load: the first contentful paint as the page's own clock gives
+    it (in 4 ms steps, from the navigation's start), and as the browser's
+    lifecycle event times it (in microseconds, from the request for the page)."""
+    session.get("about:blank")
+    session.devtools_events()
+    session.get(url)
+    coarse = session.async_script(FIRST_PICTURE)
+    asked = painted = None
+    deadline = time.monotonic() + 10
+    while painted is None and time.monotonic() < deadline:
+        for method, params in session.devtools_events():
+            if method == "Network.requestWillBeSent" and params.get("type") == "Document" and asked is None:
+                asked = params["timestamp"]
+            elif method == "Page.lifecycleEvent" and params["name"] == "firstContentfulPaint":
+                painted = params["timestamp"]
+        time.sleep(0.01)
+    if asked is None or painted is None:
+        raise RuntimeError(f"no first contentful paint event for {url}")
+    return coarse, (painted - asked) * 1000
+
+
 def load_pairs(session, site_url, stand_in_url, pairs):
-    page, plain, ratios = [], [], []
+    """Both clocks' figures for the page and the stand-in, pair by pair."""
+    figures = {"page": ([], []), "plain": ([], [])}
     for n in range(pairs + 1):
         order = [("page", site_url), ("plain", stand_in_url)]
         if n % 2:
             order.reverse()
-        got = {}
         for what, url in order:
-            session.get("about:blank")
-            session.get(url)
-            got[what] = session.async_script(FIRST_PICTURE)
-        if n == 0:
-            continue  # the browser's own first load of each warms its processes
-        page.append(got["page"])
-        plain.append(got["plain"])
-        ratios.append(got["page"] / got["plain"])
-    return page, plain, ratios
+            coarse, fine = first_picture(session, url)
+            if n:  # the browser's own first load of each warms its processes
+                figures[what][0].append(coarse)
+                figures[what][1].append(fine)
+    return figures
 
 
 KEY_PROBE = """
@@ -183,7 +202,7 @@ def main(argv):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=str(work)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    session = webdriver.Session(1280, 800)
+    session = webdriver.Session(1280, 800, devtools_log=True)
     try:
         print("Size of the site's files, gzipped -9:")
         rows = sizes(site)
@@ -196,13 +215,21 @@ def main(argv):
         cdp(session, "Network.enable", {})
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": True})
         cdp(session, "Network.setBypassServiceWorker", {"bypass": True})
-        page, plain, ratios = load_pairs(session, base + "site/", base + "stand-in/", pairs)
-        ratio = statistics.median(ratios)
+        cdp(session, "Page.enable", {})
+        cdp(session, "Page.setLifecycleEventsEnabled", {"enabled": True})
+        figures = load_pairs(session, base + "site/", base + "stand-in/", pairs)
+        # The page's own clock gives the paint in 4 ms steps, a tenth of the
+        # figure itself: the goal is judged on the lifecycle event's time.
         print(f"Load to the main window's first picture (first contentful paint), {pairs} pairs, cold:")
-        print(f"  the page       median {statistics.median(page):6.1f} ms  (min {min(page):.1f}, max {max(page):.1f})")
-        print(f"  the stand-in   median {statistics.median(plain):6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
-        print(f"  ratio pair by pair: median {ratio:.3f} (min {min(ratios):.3f}, max {max(ratios):.3f}); "
-              f"goal at most {LOAD_GOAL}: {'met' if ratio <= LOAD_GOAL else 'NOT met'}")
+        for index, clock in ((1, "lifecycle event, µs"), (0, "page's clock, 4 ms steps")):
+            page, plain = figures["page"][index], figures["plain"][index]
+            ratios = [a / b for a, b in zip(page, plain)]
+            ratio = statistics.median(ratios)
+            verdict = f"; goal at most {LOAD_GOAL}: {'met' if ratio <= LOAD_GOAL else 'NOT met'}" if index else ""
+            print(f"  by the {clock}:")
+            print(f"    the page       median {statistics.median(page):6.1f} ms  (min {min(page):.1f}, max {max(page):.1f})")
+            print(f"    the stand-in   median {statistics.median(plain):6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
+            print(f"    ratio pair by pair: median {ratio:.3f} (min {min(ratios):.3f}, max {max(ratios):.3f}){verdict}")
 
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": False})
         rounds = 5

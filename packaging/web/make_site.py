@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Puts the web edition's folder together: the page, the program, the
-manifest, the icons and the service worker, every file but the page and
-the worker named by its content's hash.
+"""Puts the web edition's folder together: the page (which carries its
+script and the program's runtime), the program, the manifest, the icons and
+the service worker, every file but the page and the worker named by its
+content's hash.
 
     make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
 """
@@ -64,10 +65,12 @@ def main(argv):
     args = parser.parse_args(argv)
     program, page, out = Path(args.program), Path(args.page), Path(args.out)
 
+    inline = {  # the scripts the page carries in itself
+        "page.js": (page / "page.js").read_text(encoding="utf-8"),
+        "vedanor.js": (program / "vedanor.js").read_text(encoding="utf-8"),
+    }
     files = {  # the name the page refers to: the content
-        "vedanor.js": (program / "vedanor.js").read_bytes(),
         "vedanor.wasm": (program / "vedanor.wasm").read_bytes(),
-        "page.js": (page / "page.js").read_bytes(),
         "page.css": (page / "page.css").read_bytes(),
         "icon.svg": Path(args.svg).read_bytes(),
     }
@@ -101,6 +104,11 @@ def main(argv):
         index = index.replace(f"@{name}@", target)
     if re.search(r"@[\w.-]+@", index):
         raise SystemExit("make_site.py: a name in index.html.in was left unfilled")
+    for name, text in inline.items():
+        # Within a script element the HTML parser still ends the script at these.
+        if re.search(r"</script|<!--", text, re.IGNORECASE):
+            raise SystemExit(f"make_site.py: {name} cannot be carried inside the page")
+        index = index.replace(f"@inline {name}@", text)
 
     digest = hashlib.sha256()
     for name in sorted(names):

@@ -444,9 +444,11 @@ def updated_site(site, folder):
     program, page = folder / "program", folder / "page"
     program.mkdir()
     page.mkdir()
-    for name, into in (("vedanor.*.js", program / "vedanor.js"), ("vedanor.*.wasm", program / "vedanor.wasm"),
-                       ("page.*.js", page / "page.js")):
-        shutil.copy(next(site.glob(name)), into)
+    shutil.copy(next(site.glob("vedanor.*.wasm")), program / "vedanor.wasm")
+    index = (site / "index.html").read_text(encoding="utf-8")
+    for name, into in (("vedanor.js", program), ("page.js", page)):
+        script = re.search(f'<script data-file="{re.escape(name)}">(.*?)</script>', index, re.S).group(1)
+        (into / name).write_text(script, encoding="utf-8")
     (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
     root = HERE.parent.parent
     make_site.main(["--version", "update", "--program", str(program), "--page", str(page),
@@ -559,8 +561,40 @@ def banner_follows_the_scale(person):
     person.wait_for("the banner drawn again at 1280 x 800", lambda: drawn("back at 1280 x 800"))
 
 
-def offline_ready(person):
-    """Waits until the service worker controls the page and holds every file."""
+FONT_PROBE = """
+    var seen = [], fill = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text) {
+      var m = this.measureText(text);
+      seen.push({font: this.font, cell: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent});
+      return fill.apply(this, arguments);
+    };
+    try { VedanorPage.paint(JSON.stringify(arguments[0])); }
+    finally { CanvasRenderingContext2D.prototype.fillText = fill; }
+    return seen;
+"""
+
+
+def text_heights(person):
+    """A positive height is the text's cell, ascent and descent together, for a
+    face of a stack the page knows and for any other; a negative one is its em.
+    The paint is the test's own, so the page is loaded afresh afterwards."""
+    cases = [("Courier", 45), ("Courier", 13), ("Arial", 20), ("Times New Roman", 33),
+             ("DejaVu Sans", 45), ("DejaVu Sans", 13), ("Courier", -40)]
+    ops = [{"t": "text", "x": 0, "y": 0, "s": "Веданор", "face": face, "h": h, "weight": 700, "italic": True,
+            "family": 0x30, "color": "#000000", "back": "#ffffff"} for face, h in cases]
+    seen = person.session.script(FONT_PROBE, ops)
+    check("texts drawn", len(seen), len(cases))
+    for (face, h), got in zip(cases, seen):
+        if h > 0:
+            check(f"{face} {h} high: its cell", round(got["cell"]), h)
+        else:
+            check(f"{face} {-h} em: its size", re.search(r"([\d.]+)px", got["font"]).group(1), str(-h))
+
+
+def offline_ready(person, site):
+    """Waits until the service worker controls the page and holds every file
+    of the site but the worker itself, and the page also as "./"."""
+    files = len(list(site.iterdir()))
     script = """
         var done = arguments[arguments.length - 1];
         navigator.serviceWorker.ready.then(function () {
@@ -573,7 +607,7 @@ def offline_ready(person):
         }, function (e) { done({error: String(e)}); });
     """
     return person.wait_for("the service worker to keep the page",
-                           lambda: (lambda r: r if r.get("controlled") and len(r.get("kept", [])) >= 10 else None)(
+                           lambda: (lambda r: r if r.get("controlled") and len(r.get("kept", [])) >= files else None)(
                                person.session.async_script(script)), 15)
 
 
@@ -591,6 +625,8 @@ def run(site, out_dir, log):
         check("the main window's size at 1280 x 800", (round(box["width"]), round(box["height"])), (450, 250))
         person.shot("started")
         banner_follows_the_scale(person)
+        text_heights(person)
+        start_page(person, server.url, "loaded again, 1280 x 800")
         manifest(person)
         casting(person, numbers, readings)
         numerology(person, "d", "r")  # the Latin layout: D is В, R is К
@@ -604,7 +640,7 @@ def run(site, out_dir, log):
         person.find("button", RESTART).element.click()
         person.wait_for("the main window after the restart", person.main_window, 15)
         person.shot("restarted")
-        kept = offline_ready(person)
+        kept = offline_ready(person, site)
         log(f"kept by the service worker: {sorted(kept['kept'])}")
 
         server.stop()

@@ -84,7 +84,7 @@ class Element:
 class Session:
     """One Chromium under chromedriver; ends both on close."""
 
-    def __init__(self, width=1280, height=800, log_path=None, profile=None):
+    def __init__(self, width=1280, height=800, log_path=None, profile=None, devtools_log=False):
         self.port = free_port()
         self.owned_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="vedanor-chromium-")
@@ -105,6 +105,8 @@ class Session:
             "browserName": "chrome",
             "goog:chromeOptions": {"binary": shutil.which("chromium") or "/usr/bin/chromium",
                                    "args": chromium_arguments(self.profile, width, height)}}}}
+        if devtools_log:  # the browser's own events, for devtools_events()
+            capabilities["capabilities"]["alwaysMatch"]["goog:loggingPrefs"] = {"performance": "ALL"}
         self.id = self.raw("POST", "/session", capabilities)["value"]["sessionId"]
 
     def raw(self, method, path, body=None):
@@ -163,6 +165,11 @@ class Session:
             "actions": [{"type": "pointerMove", "x": x, "y": y}, {"type": "pointerDown", "button": 0},
                         {"type": "pointerUp", "button": 0}]}]})
         self.call("DELETE", "/actions")
+
+    def devtools_events(self):
+        """The browser's events since the last call (a session with devtools_log), as (method, params)."""
+        return [(m["method"], m["params"]) for m in
+                (json.loads(e["message"])["message"] for e in self.call("POST", "/se/log", {"type": "performance"}))]
 
     def window_size(self, width, height):
         self.call("POST", "/window/rect", {"width": width, "height": height})

@@ -82,8 +82,11 @@ var VedanorPage = (function () {
     win.style.width = mainInfo.w + 'px';
     win.style.height = mainInfo.h + 'px';
     var bar = el('div', { cls: 'titlebar' }, win);
-    var iconBox = el('canvas', { cls: 'titleicon', width: 32, height: 32, 'aria-hidden': 'true' }, bar);
-    drawIconInto(iconBox, mainInfo.icon);
+    // The title bar shows the picture itself: a canvas less to draw before the first picture.
+    var iconBox = icons[mainInfo.icon] || document.createElement('canvas');
+    iconBox.className = 'titleicon';
+    iconBox.setAttribute('aria-hidden', 'true');
+    bar.appendChild(iconBox);
     el('span', { id: 'title', cls: 'title', text: mainInfo.title }, bar);
     if (mainInfo.minimize) {
       var min = el('button', { cls: 'tb minimize', 'aria-label': 'Свернуть', tabindex: '-1' }, bar);
@@ -310,36 +313,47 @@ var VedanorPage = (function () {
     c.drawImage(picture, 0, 0, target.width, target.height);
   }
 
-  // A face the platform named, as the faces a browser is likely to have.
+  // A face the platform named, as the faces a browser is likely to have, and
+  // the cell (ascent and descent) the faces of each stack share, in ems.
+  var STACKS = {
+    courier: { faces: '"Courier New", Courier, "Nimbus Mono PS", "Liberation Mono", Cousine, monospace', cell: 1.1328 },
+    'times new roman': { faces: '"Times New Roman", Tinos, "Liberation Serif", serif', cell: 1.1074 },
+    arial: { faces: 'Arial, "Liberation Sans", Arimo, sans-serif', cell: 1.1172 }
+  };
+
   function faceStack(face, family) {
-    var stacks = {
-      courier: '"Courier New", Courier, "Nimbus Mono PS", "Liberation Mono", Cousine, monospace',
-      'times new roman': '"Times New Roman", Tinos, "Liberation Serif", serif',
-      arial: 'Arial, "Liberation Sans", Arimo, sans-serif'
-    };
-    var known = stacks[face.toLowerCase()];
+    var known = STACKS[face.toLowerCase()];
     if (known) return known;
     var generic = family === 0x10 ? 'serif' : family === 0x30 ? 'monospace' : 'sans-serif';
-    return '"' + face.replace(/"/g, '') + '", ' + generic;
+    return { faces: '"' + face.replace(/"/g, '') + '", ' + generic, cell: 0 };
   }
 
-  var cellRatio = {};
+  function fontAt(c, style, size, stack, text) {
+    size = Math.round(size * 100) / 100;
+    c.font = style + size + 'px ' + stack.faces;
+    var m = c.measureText(text);
+    return { width: m.width, ascent: m.fontBoundingBoxAscent, cell: m.fontBoundingBoxAscent + m.fontBoundingBoxDescent };
+  }
+
+  var cells = {};
   // A positive height is the cell, ascent and descent together, as the
-  // platform took it; the size that gives it, and the ascent, from the face.
-  function fontFor(op, c) {
+  // platform took it. For a face of a known stack the size is the platform's
+  // own (the height over the face's cell), set up once and only checked; any
+  // other face's cell is measured large, where the browser's rounding of
+  // ascent and descent to whole pixels matters least.
+  function setFont(op, c) {
     var style = (op.italic ? 'italic ' : '') + (op.weight >= 600 ? 'bold ' : '');
     var stack = faceStack(op.face, op.family);
-    var key = style + stack;
-    if (!cellRatio[key]) {
-      c.font = style + '100px ' + stack;
-      var m = c.measureText('Веданор');
-      cellRatio[key] = { cell: (m.fontBoundingBoxAscent + m.fontBoundingBoxDescent) / 100,
-                         ascent: m.fontBoundingBoxAscent / 100 };
-    }
-    var r = cellRatio[key];
     var height = Math.abs(op.h) || 16;
-    var size = op.h > 0 ? height / r.cell : height;
-    return { css: style + size.toFixed(2) + 'px ' + stack, ascent: r.ascent * size, cell: r.cell * size };
+    if (op.h <= 0) return fontAt(c, style, height, stack, op.s);
+    var f = stack.cell ? fontAt(c, style, height / stack.cell, stack, op.s) : null;
+    if (!f || Math.round(f.cell) !== height) {
+      var key = style + stack.faces;
+      if (!cells[key]) cells[key] = fontAt(c, style, 100, stack, 'Веданор').cell / 100;
+      f = fontAt(c, style, height / cells[key], stack, op.s);
+    }
+    f.cell = height;
+    return f;
   }
 
   page.paint = function (json) {
@@ -355,18 +369,16 @@ var VedanorPage = (function () {
     canvas.style.height = h + 'px';
     canvas.width = Math.round(w * k);
     canvas.height = Math.round(h * k);
-    var c = canvas.getContext('2d');
+    var c = canvas.getContext('2d', { alpha: false });  // filled white first: opaque, so never blended
     c.setTransform(k, 0, 0, k, 0, 0);
     c.fillStyle = '#ffffff';
     c.fillRect(0, 0, w, h);
     for (var i = 0; i < paintList.length; i++) {
       var op = paintList[i];
       if (op.t === 'text') {
-        var f = fontFor(op, c);
-        c.font = f.css;
-        var width = c.measureText(op.s).width;
+        var f = setFont(op, c);
         c.fillStyle = op.back;
-        c.fillRect(op.x, op.y, width, f.cell);
+        c.fillRect(op.x, op.y, f.width, f.cell);
         c.fillStyle = op.color;
         c.textBaseline = 'alphabetic';
         c.fillText(op.s, op.x, op.y + f.ascent);
