@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """Runs the real Веданор with the Orca screen reader listening, and reads
-what Orca speaks from its debug log:
+what Orca speaks from the log it keeps of its speech:
 
 - twenty keyboard menu choices, each reaching its command;
 - a numerology run: the hint, the fields by their names («Ф:», «И:»,
@@ -42,9 +42,9 @@ LAG = 1.5  # seconds Orca may take to say what a step showed
 
 
 class Speech:
-    """What Orca says, read from its debug log once it has ended (it writes
-    the log in blocks): each expectation is looked for among the utterances
-    between the step it was made at and the next step."""
+    """What Orca says, read from its speech log once it has ended: each
+    expectation is looked for among the utterances between the step it was
+    made at and the next step."""
 
     def __init__(self, path):
         self.path = path
@@ -122,6 +122,22 @@ def choices(person, speech, log):  # noqa: ARG001
     return reached
 
 
+def held(person, modifier, key):
+    """A key pressed with a modifier held as a person holds it, a moment before
+    and after: a reader slow to take the modifier in would otherwise hear the
+    key alone."""
+    def xdotool(*args):
+        subprocess.run(["xdotool", *args], check=True, timeout=person.screen.deadline.left(10),
+                       stdout=subprocess.DEVNULL)
+    xdotool("keydown", modifier)
+    try:
+        time.sleep(PACE)
+        xdotool("key", key)
+        time.sleep(PACE)
+    finally:
+        xdotool("keyup", modifier)
+
+
 def numerology(person, speech):
     speech.mark("numerology")
     person.choose("Выбор", "Cyrillic_ve", e2e.CHOICE_MENU, "Cyrillic_ka", "")
@@ -137,9 +153,9 @@ def numerology(person, speech):
     # Word by word to the start and back to the end of the filled field: the freeze.
     time.sleep(0.5)
     speech.mark("Ctrl+Left and Ctrl+Right")
-    person.press("ctrl+Left")
+    held(person, "ctrl", "Left")
     time.sleep(0.4)
-    person.press("ctrl+Right")
+    held(person, "ctrl", "Right")
     time.sleep(0.4)
     speech.expect("a word of the field", "Иванов")
     dialog = person.screen.read(dialog)  # still answering
@@ -220,26 +236,47 @@ def casting(person, speech):
     person.press("Return")
     person.box("casting reading", "", " Гексаграммы")
     person.press("Return")
-    shown = [w.caption for w in person.screen.windows() if w.role != "frame"]
+    # The warning of an unlucky hexagram follows the reading; a slow machine shows it a moment later.
+    until = time.monotonic() + LAG
+    while not (shown := [w.caption for w in person.screen.windows() if w.role != "frame"]) and time.monotonic() < until:
+        time.sleep(0.1)
     if shown:
-        person.press("Return")  # the warning of an unlucky hexagram
+        person.press("Return")
     person.back_to_main("casting-done")
+
+
+def log_speech(orca_data, path):
+    """Has Orca write what it speaks, and only that, to path: its own debug log
+    holds every event too, and writing that slows Orca down so much on a busy
+    machine that it answers the toolkit's key events too late, and the keys
+    then reach it out of order. VEDANOR_ORCA_DEBUG=1 keeps the debug log as
+    well (orca-debug.out)."""
+    orca_data.mkdir(parents=True, exist_ok=True)
+    (orca_data / "orca-customizations.py").write_text(f"""import logging
+_to_file = logging.FileHandler({str(path)!r}, encoding="utf-8")
+_to_file.setFormatter(logging.Formatter("%(asctime)s.%(msecs)03d - %(message)s", "%H:%M:%S"))
+logging.getLogger("speech").addHandler(_to_file)
+""", encoding="utf-8")
 
 
 def inside(program_path, out_dir, seconds):
     os.dup2(1, 2)
     deadline = session.Deadline(seconds)
     log = e2e.Transcript(out_dir / "orca-run.log")
-    orca_log = out_dir / "orca-debug.out"
+    speech_log = out_dir / "orca-speech.log"
+    log_speech(Path(os.environ["XDG_DATA_HOME"]) / "orca", speech_log)
+    orca_command = ["orca", "--replace"]
+    if os.environ.get("VEDANOR_ORCA_DEBUG"):
+        orca_command.append(f"--debug-file={out_dir / 'orca-debug.out'}")
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_QPA_PLATFORM="xcb")
     wm = orca = program = screen = None
     with open(out_dir / "openbox.log", "wb") as wm_log, open(out_dir / "orca.log", "wb") as orca_out, \
             open(out_dir / "vedanor.log", "wb") as program_log:
         try:
             wm = session.start_openbox(deadline, os.environ["XDG_RUNTIME_DIR"], wm_log)
-            orca = subprocess.Popen(["orca", "--replace", f"--debug-file={orca_log}"], env=env,
-                                    stdin=subprocess.DEVNULL, stdout=orca_out, stderr=subprocess.STDOUT)
-            speech = Speech(orca_log)
+            orca = subprocess.Popen(orca_command, env=env, stdin=subprocess.DEVNULL, stdout=orca_out,
+                                    stderr=subprocess.STDOUT)
+            speech = Speech(speech_log)
             wait_for_orca(deadline)
             speech.mark("start")
             program = subprocess.Popen([program_path], env=env, stdin=subprocess.DEVNULL,
@@ -259,8 +296,7 @@ def inside(program_path, out_dir, seconds):
             e2e.check("keyboard menu choices reached", reached, CHOICES)
             e2e.check("the program still answers", program.poll(), None)
             time.sleep(LAG)
-            orca.terminate()  # it writes out the rest of its log as it ends
-            orca.wait(10)
+            session.stop(orca)  # its speech log is written line by line: nothing is lost if it must be killed
             speech.check(log)
             log("PASSED")
             return 0
@@ -278,11 +314,12 @@ def outside(program_path, out_dir):
     if shutil.which("orca") is None:
         print("orca is not installed: skipped")
         return 77
-    # Orca in its debug mode sometimes answers the toolkit's key events too late
+    # Orca may still answer the toolkit's key events too late
     # on a busy machine ("keyEventError ... NoReply" in the program's log), and
-    # the keys then reach it out of order; a run that fails so is run once more
-    # in a fresh session, and both are told.
-    for attempt in (1, 2):
+    # the keys then reach it out of order; a run that fails so is run again in a
+    # fresh session, up to three times, and every failure is told.
+    attempts = 3
+    for attempt in range(1, attempts + 1):
         deadline = session.Deadline(TOTAL_SECONDS)
         shutil.rmtree(out_dir, ignore_errors=True)
         out_dir.mkdir(parents=True)
@@ -294,11 +331,12 @@ def outside(program_path, out_dir):
                                                                    str(INSIDE_SECONDS)])
         finally:
             shutil.rmtree(work, ignore_errors=True)
-        if code != 1 or attempt == 2:
+        if code != 1 or attempt == attempts:
             return code
         log = out_dir / "vedanor.log"
         late = log.read_text(errors="replace").count("keyEventError") if log.exists() else 0
-        print(f"attempt 1 failed ({late} key events Orca answered too late): once more in a fresh session", flush=True)
+        print(f"attempt {attempt} failed ({late} key events Orca answered too late): again in a fresh session",
+              flush=True)
     return code
 
 
