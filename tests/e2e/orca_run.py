@@ -126,16 +126,13 @@ def held(person, modifier, key):
     """A key pressed with a modifier held as a person holds it, a moment before
     and after: a reader slow to take the modifier in would otherwise hear the
     key alone."""
-    def xdotool(*args):
-        subprocess.run(["xdotool", *args], check=True, timeout=person.screen.deadline.left(10),
-                       stdout=subprocess.DEVNULL)
-    xdotool("keydown", modifier)
+    person.screen.xdotool("keydown", modifier)
     try:
         time.sleep(PACE)
-        xdotool("key", key)
+        person.screen.key(key)
         time.sleep(PACE)
     finally:
-        xdotool("keyup", modifier)
+        person.screen.xdotool("keyup", modifier)
 
 
 def numerology(person, speech):

@@ -250,8 +250,10 @@ class Screen:
 
     def key(self, name):
         """One key (with its modifiers) to whatever has the keyboard focus."""
-        subprocess.run(["xdotool", "key", name], check=True, timeout=self.deadline.left(10),
-                       stdout=subprocess.DEVNULL)
+        self.xdotool("key", name)
+
+    def xdotool(self, *args):
+        subprocess.run(["xdotool", *args], check=True, timeout=self.deadline.left(10), stdout=subprocess.DEVNULL)
 
     def shot(self, name):
         """A screenshot of the whole screen, numbered in the order of the steps."""
