@@ -27,16 +27,16 @@ mkdir -m 700 "$tmp/runtime"
 setxkbmap -layout ru
 XDG_RUNTIME_DIR="$tmp/runtime" "$program" >"$tmp/program.log" 2>&1 &
 program_pid=$!
-# until: the number of the program's visible windows is N, within 10 s
+# until_windows N WHAT [SECONDS]: until the program has N visible windows, within SECONDS (10)
 until_windows() {
-  n=0
+  end=$(($(date +%s) + ${3:-10}))
   while [ "$(xdotool search --onlyvisible --pid "$program_pid" 2>/dev/null | wc -l)" -ne "$1" ]; do
-    n=$((n + 1))
-    if [ $n -gt 100 ]; then echo "FAIL: $2"; exit 1; fi
+    if [ "$(date +%s)" -ge "$end" ]; then echo "FAIL: $2"; cat "$tmp/program.log"; exit 1; fi
     sleep 0.1
   done
 }
-until_windows 1 "the main window did not show"
+# A build under the sanitizers on a busy machine takes a while to start.
+until_windows 1 "the main window did not show" 40
 main=$(xdotool search --onlyvisible --pid "$program_pid" | head -1)
 xdotool windowfocus --sync "$main"
 for round in 1 2; do
