@@ -5,6 +5,10 @@ the service worker, every file but the page and the worker named by its
 content's hash.
 
     make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
+                 [--minifier ACORN-OPTIMIZER.js]
+
+With --minifier (emscripten's own JS optimiser, run by node), the page's
+script loses its comments and spaces, as the runtime already has.
 """
 
 import argparse
@@ -13,6 +17,7 @@ import json
 import re
 import shutil
 import struct
+import subprocess
 import sys
 import zlib
 from pathlib import Path
@@ -58,15 +63,23 @@ def hashed(name, data):
     return f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{ext}"
 
 
+def minified(script, minifier):
+    if not minifier:
+        return script.read_text(encoding="utf-8")
+    return subprocess.run(["node", minifier, str(script), "minifyWhitespace"], check=True,
+                          capture_output=True, encoding="utf-8").stdout.strip() + "\n"
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     for option in ("--version", "--program", "--page", "--icon", "--svg", "--out"):
         parser.add_argument(option, required=True)
+    parser.add_argument("--minifier")
     args = parser.parse_args(argv)
     program, page, out = Path(args.program), Path(args.page), Path(args.out)
 
     inline = {  # the scripts the page carries in itself
-        "page.js": (page / "page.js").read_text(encoding="utf-8"),
+        "page.js": minified(page / "page.js", args.minifier),
         "vedanor.js": (program / "vedanor.js").read_text(encoding="utf-8"),
     }
     files = {  # the name the page refers to: the content

@@ -3,8 +3,12 @@
 // answering its waits. The program decides; this only shows and carries keys.
 'use strict';
 
-var VedanorPage = (function () {
-  var page = { event: { id: 0, flag: false, focus: 0 } };
+var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
+
+// A function in parentheses, called at once: the browser compiles it as it
+// first reads it, even with the page's script minified, instead of looking it
+// over and then compiling it again.
+(function (page) {
   var stage, win, menubar, client, canvas, paintList = null, icons = {}, mainInfo = null;
   var scale = 1;
   var waiter = null;          // the message loop's wait for a command
@@ -696,6 +700,4 @@ var VedanorPage = (function () {
     again.addEventListener('click', function () { location.reload(); });
     again.focus();
   };
-
-  return page;
-})();
+})(VedanorPage);
