@@ -5,7 +5,9 @@
 - page load to the main window's first picture, against a stand-in page that
   draws the same window in plain HTML and CSS without WebAssembly, in pairs
   whose order alternates, every load cold (no HTTP cache, no service worker),
-  by the browser's lifecycle event and by the page's own coarser clock;
+  by the browser's lifecycle event and by the page's own coarser clock, with
+  the time the renderer's main thread spent on the CPU and the page faults it
+  took on the way, and what a page fault costs on this machine;
 - from a key to the box or dialog it opens: whether the box is in the first
   frame after the key, the time the key's handling took (the program
   suspended and resumed through Asyncify included), and the key to the
@@ -16,6 +18,7 @@
 
 import functools
 import gzip
+import mmap
 import http.server
 import shutil
 import statistics
@@ -93,12 +96,74 @@ def sizes(site):
     return rows
 
 
+class MainThreads:
+    """The CPU time (ms) and page faults of the main threads of this browser's
+    renderers, sampled about every millisecond while a page loads, to be read
+    at the browser's own timestamps (the same monotonic clock)."""
+
+    def __init__(self, session):
+        self.threads = []
+        for process in Path("/proc").iterdir():
+            try:
+                command = (process / "cmdline").read_bytes()
+            except OSError:
+                continue
+            if b"--type=renderer" in command and f"--user-data-dir={session.profile}".encode() in command:
+                self.threads.append(process / "task" / process.name)
+        self.samples = [(time.monotonic(), *self.read())]
+        self.sampling = True
+        self.sampler = threading.Thread(target=self.sample, daemon=True)
+        self.sampler.start()
+
+    def read(self):
+        cpu = faults = 0
+        for thread in self.threads:
+            try:
+                cpu += int((thread / "schedstat").read_text().split()[0]) / 1e6
+                faults += int((thread / "stat").read_text().rsplit(")", 1)[1].split()[7])
+            except (OSError, ValueError):  # a renderer that has ended
+                pass
+        return cpu, faults
+
+    def sample(self):
+        while self.sampling:
+            time.sleep(0.001)
+            self.samples.append((time.monotonic(), *self.read()))
+
+    def stop(self):
+        self.sampling = False
+        self.sampler.join()
+
+    def between(self, start, end):
+        """CPU time and page faults from one timestamp to the other."""
+        def at(moment):
+            return next((s for s in reversed(self.samples) if s[0] <= moment), self.samples[0])
+        (_, cpu0, faults0), (_, cpu1, faults1) = at(start), at(end)
+        return cpu1 - cpu0, faults1 - faults0
+
+
+def fault_cost():
+    """Microseconds a first touch of a page of memory takes here (the best of three)."""
+    best = None
+    for _ in range(3):
+        with mmap.mmap(-1, 64 << 20) as memory:
+            start = time.perf_counter()
+            for offset in range(0, len(memory), mmap.PAGESIZE):
+                memory[offset] = 1
+            took = (time.perf_counter() - start) * 1e6 / (len(memory) // mmap.PAGESIZE)
+        best = took if best is None else min(best, took)
+    return best
+
+
 def first_picture(session, url):
     """One cold load: the first contentful paint as the page's own clock gives
-    it (in 4 ms steps, from the navigation's start), and as the browser's
-    lifecycle event times it (in microseconds, from the request for the page)."""
+    it (in 4 ms steps, from the navigation's start), as the browser's
+    lifecycle event times it (in microseconds, from the request for the page),
+    and the CPU time and page faults of the renderer's main thread from the
+    request to the paint."""
     session.get("about:blank")
     session.devtools_events()
+    threads = MainThreads(session)
     session.get(url)
     coarse = session.async_script(FIRST_PICTURE)
     asked = painted = None
@@ -110,23 +175,24 @@ def first_picture(session, url):
             elif method == "Page.lifecycleEvent" and params["name"] == "firstContentfulPaint":
                 painted = params["timestamp"]
         time.sleep(0.01)
+    threads.stop()
     if asked is None or painted is None:
         raise RuntimeError(f"no first contentful paint event for {url}")
-    return coarse, (painted - asked) * 1000
+    return (coarse, (painted - asked) * 1000, *threads.between(asked, painted))
 
 
 def load_pairs(session, site_url, stand_in_url, pairs):
-    """Both clocks' figures for the page and the stand-in, pair by pair."""
-    figures = {"page": ([], []), "plain": ([], [])}
+    """Both clocks' figures and the main thread's use for the page and the stand-in, pair by pair."""
+    figures = {"page": ([], [], [], []), "plain": ([], [], [], [])}
     for n in range(pairs + 1):
         order = [("page", site_url), ("plain", stand_in_url)]
         if n % 2:
             order.reverse()
         for what, url in order:
-            coarse, fine = first_picture(session, url)
+            measured = first_picture(session, url)
             if n:  # the browser's own first load of each warms its processes
-                figures[what][0].append(coarse)
-                figures[what][1].append(fine)
+                for into, value in zip(figures[what], measured):
+                    into.append(value)
     return figures
 
 
@@ -230,6 +296,13 @@ def main(argv):
             print(f"    the page       median {statistics.median(page):6.1f} ms  (min {min(page):.1f}, max {max(page):.1f})")
             print(f"    the stand-in   median {statistics.median(plain):6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
             print(f"    ratio pair by pair: median {ratio:.3f} (min {min(ratios):.3f}, max {max(ratios):.3f}){verdict}")
+        # Where the page's time goes: its main thread is the one that paints.
+        # Memory it touches first costs microseconds a page on a virtual machine.
+        cpu = [statistics.median(figures[what][2]) for what in ("page", "plain")]
+        faults = [statistics.median(figures[what][3]) for what in ("page", "plain")]
+        print("  the renderer's main thread from the request to the paint, medians: on the CPU"
+              f" {cpu[0]:.1f} ms for the page, {cpu[1]:.1f} ms for the stand-in; page faults {faults[0]:.0f} and"
+              f" {faults[1]:.0f}, at {fault_cost():.2f} µs each on this machine")
 
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": False})
         rounds = 5
