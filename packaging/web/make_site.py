@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-"""Puts the web edition's folder together: the page (which carries its
-script and the program's runtime), the program, the manifest, the icons and
-the service worker, every file but the page and the worker named by its
-content's hash.
+"""Puts the web edition's folder together: the page, its script (the page's
+own, the offline worker's registration and the program's runtime, in one
+file), the program, the manifest, the icons and the service worker, every file
+but the page and the worker named by its content's hash.
 
     make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
                  [--minifier ACORN-OPTIMIZER.js]
 
-With --minifier (emscripten's own JS optimiser, run by node), the page's
+With --minifier (emscripten's own JS optimiser, run by node), the page's own
 script loses its comments and spaces, as the runtime already has.
 """
 
@@ -70,6 +70,17 @@ def minified(script, minifier):
                           capture_output=True, encoding="utf-8").stdout.strip() + "\n"
 
 
+def joined(parts):
+    """The site's one script from its parts, (name, text) in order, each after a line naming it."""
+    return "".join(f"/* {name} */\n{text.rstrip()}\n" for name, text in parts)
+
+
+def parts_of(script):
+    """The parts of the site's script by name, as joined() put them together."""
+    pieces = re.split(r"^/\* (\S+) \*/\n", script, flags=re.MULTILINE)
+    return dict(zip(pieces[1::2], pieces[2::2]))
+
+
 def main(argv):
     parser = argparse.ArgumentParser()
     for option in ("--version", "--program", "--page", "--icon", "--svg", "--out"):
@@ -78,11 +89,13 @@ def main(argv):
     args = parser.parse_args(argv)
     program, page, out = Path(args.program), Path(args.page), Path(args.out)
 
-    inline = {  # the scripts the page carries in itself
-        "page.js": minified(page / "page.js", args.minifier),
-        "vedanor.js": (program / "vedanor.js").read_text(encoding="utf-8"),
-    }
+    script = joined([  # page.js defines what the other two use
+        ("page.js", minified(page / "page.js", args.minifier)),
+        ("offline.js", (HERE / "offline.js").read_text(encoding="utf-8")),
+        ("vedanor.js", (program / "vedanor.js").read_text(encoding="utf-8")),
+    ])
     files = {  # the name the page refers to: the content
+        "vedanor.js": script.encode(),
         "vedanor.wasm": (program / "vedanor.wasm").read_bytes(),
         "page.css": (page / "page.css").read_bytes(),
         "icon.svg": Path(args.svg).read_bytes(),
@@ -117,11 +130,6 @@ def main(argv):
         index = index.replace(f"@{name}@", target)
     if re.search(r"@[\w.-]+@", index):
         raise SystemExit("make_site.py: a name in index.html.in was left unfilled")
-    for name, text in inline.items():
-        # Within a script element the HTML parser still ends the script at these.
-        if re.search(r"</script|<!--", text, re.IGNORECASE):
-            raise SystemExit(f"make_site.py: {name} cannot be carried inside the page")
-        index = index.replace(f"@inline {name}@", text)
 
     digest = hashlib.sha256()
     for name in sorted(names):

@@ -445,10 +445,9 @@ def updated_site(site, folder):
     program.mkdir()
     page.mkdir()
     shutil.copy(next(site.glob("vedanor.*.wasm")), program / "vedanor.wasm")
-    index = (site / "index.html").read_text(encoding="utf-8")
+    parts = make_site.parts_of(next(site.glob("vedanor.*.js")).read_text(encoding="utf-8"))
     for name, into in (("vedanor.js", program), ("page.js", page)):
-        script = re.search(f'<script data-file="{re.escape(name)}">(.*?)</script>', index, re.S).group(1)
-        (into / name).write_text(script, encoding="utf-8")
+        (into / name).write_text(parts[name], encoding="utf-8")
     (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
     root = HERE.parent.parent
     make_site.main(["--version", "update", "--program", str(program), "--page", str(page),

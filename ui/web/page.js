@@ -1,7 +1,6 @@
 // The page side of the screen: the main window, its menu, the boxes and the
 // dialogs as HTML elements, built from what the program describes (JSON) and
 // answering its waits. The program decides; this only shows and carries keys.
-'use strict';
 
 var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
 
@@ -9,6 +8,7 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
 // first reads it, even with the page's script minified, instead of looking it
 // over and then compiling it again.
 (function (page) {
+  'use strict';  // here, not for the whole file: the site carries this script with the program's runtime
   var stage, win, menubar, client, canvas, paintList = null, icons = {}, mainInfo = null;
   var scale = 1;
   var waiter = null;          // the message loop's wait for a command
