@@ -72,7 +72,10 @@ def minified(script, minifier):
 
 def joined(parts):
     """The site's one script from its parts, (name, text) in order, each after a line naming it."""
-    return "".join(f"/* {name} */\n{text.rstrip()}\n" for name, text in parts)
+    # Chromium's hint to compile every function of the file while it arrives,
+    # on another thread. Without it, each function the start runs is compiled
+    # when first called, on the thread that then lays out and paints the window.
+    return "//# allFunctionsCalledOnLoad\n" + "".join(f"/* {name} */\n{text.rstrip()}\n" for name, text in parts)
 
 
 def parts_of(script):
