@@ -338,4 +338,5 @@ def outside(program_path, out_dir):
 
 
 if __name__ == "__main__":
-    sys.exit(session.run_script(sys.argv, __doc__, inside, outside))
+    # Alone in its space: Orca's --replace ends every Orca it can see, the user's own too.
+    sys.exit(session.run_script(sys.argv, __doc__, inside, outside, alone=True))

@@ -278,6 +278,7 @@ def run_case(program_path, out_dir, size, scale, look):
 
 
 def main(argv):
+    session.own_space()
     session.exit_on_sigterm()
     if len(argv) == 8 and argv[1] == "--inside":
         return inside(argv[2], Path(argv[3]), argv[4], argv[5], argv[6], float(argv[7]))

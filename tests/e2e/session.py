@@ -1,7 +1,8 @@
 """The processes around the program: a private X server, the window manager
 and a private D-Bus session. Every process is started in a process group of
-its own and every wait has a deadline, so whatever happens nothing is left
-running.
+its own and every wait has a deadline, and the whole run goes on in a
+process space of its own (own_space), so whatever happens nothing is left
+running and nothing of the user's is seen or ended.
 
 The one launcher of a display for the tests, the benchmarks and the package
 check; from a shell:
@@ -18,6 +19,7 @@ import argparse
 import os
 import secrets
 import select
+import shutil
 import signal
 import subprocess
 import sys
@@ -135,10 +137,47 @@ def exit_on_sigterm():
     signal.signal(signal.SIGTERM, stop)
 
 
-def run_script(argv, doc, inside, outside):
+SPACE = "VEDANOR_OWN_SPACE"  # the process space a run made for itself, as /proc/self/ns/pid names it
+SKIPPED = 77  # CTest's SKIP_RETURN_CODE for the runs that cannot go on without a space of their own
+
+
+def own_space(required=False):
+    """Runs this script again as the first process of a process space of its
+    own (a PID namespace with its own /proc; as an ordinary user inside a user
+    namespace of its own): what the run starts ends with it even when it is
+    killed, its daemons too, and it sees no process of the user's, so that a
+    screen reader's --replace cannot end the user's own. Where no such space
+    can be made the run goes on as it is, or, when required, says so and
+    exits SKIPPED. Returns only inside the space (or without one)."""
+    here = os.readlink("/proc/self/ns/pid")
+    if os.getpid() == 1:  # just made: the space's first process is this script
+        os.environ[SPACE] = here
+    if os.environ.get(SPACE) == here:
+        return
+    unshare = shutil.which("unshare")
+    # The first process gets SIGTERM when unshare dies, so the run's own cleanup
+    # still runs; when it ends, the kernel ends everything else in the space.
+    flags = ["--pid", "--fork", "--mount-proc", "--kill-child=SIGTERM"]
+    if os.geteuid() != 0:
+        flags = ["--user", "--map-current-user", *flags]
+    if unshare and subprocess.run([unshare, *flags, "true"], stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                  stderr=subprocess.DEVNULL).returncode == 0:
+        sys.stdout.flush()
+        sys.stderr.flush()
+        os.execv(unshare, [unshare, *flags, "--", sys.executable, *sys.argv])
+    reason = f"no process space of its own can be made here (unshare {' '.join(flags)} was refused)"
+    if required:
+        print(f"{reason}: skipped, so as to leave the user's processes alone", flush=True)
+        sys.exit(SKIPPED)
+    print(f"note: {reason}; the run goes on among the user's processes", file=sys.stderr, flush=True)
+
+
+def run_script(argv, doc, inside, outside, alone=False):
     """The entry of a run that goes on in a session of its own: `SCRIPT PROGRAM
     OUT_DIR` calls outside, which starts the script again in the session as
-    `SCRIPT --inside PROGRAM OUT_DIR SECONDS`."""
+    `SCRIPT --inside PROGRAM OUT_DIR SECONDS`. alone: the run must have a
+    process space of its own, or it is skipped."""
+    own_space(required=alone)
     exit_on_sigterm()
     if len(argv) == 5 and argv[1] == "--inside":
         return inside(argv[2], Path(argv[3]), float(argv[4]))
@@ -213,6 +252,7 @@ def run_on_display(argv):
         parser.error("no COMMAND")
     wrap = (["taskset", "-c", args.pin] if args.pin else []) + (["chrt", "-f", "1"] if args.rt else [])
     deadline = Deadline(30)
+    own_space()
     exit_on_sigterm()
     with tempfile.TemporaryDirectory() as work:
         cookie = secrets.token_hex(16)

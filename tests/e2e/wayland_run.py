@@ -274,6 +274,7 @@ def outside(program_path, icon_path, out_dir):
 
 
 def main(argv):
+    session.own_space()
     session.exit_on_sigterm()
     if len(argv) == 5 and argv[1] == "--inside":
         return inside(argv[2], argv[3], Path(argv[4]))

@@ -5,24 +5,18 @@
 #   focus_without_wm_test.sh PROGRAM
 set -u
 program=$1
+# On a private X server of its own, in a process space of its own, with no window manager.
+if [ "${2:-}" != --on-display ]; then
+  exec python3 "$(dirname "$0")/../e2e/session.py" -- sh "$0" "$program" --on-display
+fi
 tmp=$(mktemp -d)
-xvfb_pid="" program_pid=""
+program_pid=""
 cleanup() {
   [ -n "$program_pid" ] && kill "$program_pid" 2>/dev/null
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   wait 2>/dev/null
   rm -rf "$tmp"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-xvfb_pid=$!
-tries=0
-while ! grep -q '[0-9]' "$tmp/display" 2>/dev/null; do
-  tries=$((tries + 1))
-  if [ $tries -gt 100 ]; then cat "$tmp/xvfb.log"; echo "Xvfb did not start"; exit 1; fi
-  sleep 0.1
-done
-export DISPLAY=":$(tr -dc 0-9 <"$tmp/display")"
 mkdir -m 700 "$tmp/runtime"
 setxkbmap -layout ru
 XDG_RUNTIME_DIR="$tmp/runtime" "$program" >"$tmp/program.log" 2>&1 &

@@ -30,6 +30,7 @@ sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 sys.dont_write_bytecode = True
 
+import session as runs  # noqa: E402  (the tests' process spaces)
 import webdriver  # noqa: E402
 import vedanor_e2e as oracle  # noqa: E402
 from vedanor_e2e import Failure, check, check_reading  # noqa: E402
@@ -676,6 +677,8 @@ def main(argv):
     if len(argv) != 3:
         print(__doc__, file=sys.stderr)
         return 2
+    runs.own_space()
+    runs.exit_on_sigterm()
     site, out_dir = Path(argv[1]).resolve(), Path(argv[2]).resolve()
     out_dir.mkdir(parents=True, exist_ok=True)
     for old in out_dir.glob("*.png"):

@@ -6,6 +6,7 @@ import base64
 import json
 import os
 import shutil
+import signal
 import socket
 import subprocess
 import tempfile
@@ -88,10 +89,19 @@ class Session:
         self.port = free_port()
         self.owned_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="vedanor-chromium-")
-        log = open(log_path, "ab") if log_path else subprocess.DEVNULL
+        self.id = None
+        self.log = log = open(log_path, "ab") if log_path else subprocess.DEVNULL
         self.driver = subprocess.Popen(["chromedriver", f"--port={self.port}"], stdout=log, stderr=log,
                                        stdin=subprocess.DEVNULL, start_new_session=True)
         self.base = f"http://127.0.0.1:{self.port}"
+        try:
+            self._start(width, height, devtools_log)
+        except BaseException:
+            # No session, no caller to close it: the driver and the profile go now.
+            self.close()
+            raise
+
+    def _start(self, width, height, devtools_log):
         deadline = time.monotonic() + 20
         while True:
             try:
@@ -179,15 +189,23 @@ class Session:
             f.write(base64.b64decode(self.call("GET", "/screenshot")))
 
     def close(self):
-        try:
-            self.raw("DELETE", f"/session/{self.id}")
-        except Exception:  # the browser may be gone already
-            pass
-        self.driver.terminate()
-        try:
-            self.driver.wait(10)
-        except subprocess.TimeoutExpired:
-            self.driver.kill()
-            self.driver.wait(5)
+        if self.id is not None:
+            try:
+                self.raw("DELETE", f"/session/{self.id}")
+            except Exception:  # the browser may be gone already
+                pass
+        # The driver leads its own group, which holds every browser process it started.
+        for sig, grace in ((signal.SIGTERM, 10), (signal.SIGKILL, 5)):
+            try:
+                os.killpg(self.driver.pid, sig)
+            except ProcessLookupError:
+                break
+            try:
+                self.driver.wait(grace)
+                break
+            except subprocess.TimeoutExpired:
+                pass
+        if self.log is not subprocess.DEVNULL:
+            self.log.close()
         if self.owned_profile:
             shutil.rmtree(self.profile, ignore_errors=True)

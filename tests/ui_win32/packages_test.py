@@ -67,6 +67,7 @@ def main(argv):
     if len(argv) != 7:
         print(__doc__, file=sys.stderr)
         return 2
+    session.own_space()
     session.exit_on_sigterm()
     deadline = session.Deadline(170)
     prefix, archive, msi, exe, driver_path, out = (Path(a) for a in argv[1:7])

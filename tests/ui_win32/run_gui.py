@@ -20,6 +20,7 @@ def main(argv):
     if len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
+    session.own_space()
     session.exit_on_sigterm()
     deadline = session.Deadline(170)
     out = Path(argv[2])

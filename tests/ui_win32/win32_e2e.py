@@ -474,6 +474,7 @@ def main(argv):
     if len(argv) != 5:
         print(__doc__, file=sys.stderr)
         return 2
+    session.own_space()
     session.exit_on_sigterm()
     deadline = session.Deadline(TOTAL_SECONDS)
     prefix, program_path, driver_path, out_dir = Path(argv[1]), Path(argv[2]), Path(argv[3]), Path(argv[4])
