@@ -20,17 +20,19 @@ run="g++ make cmake python3 qt6-base-dev qt6-svg-dev pkg-config libxcb1-dev libf
 package="dpkg-dev file"
 # The test frameworks, the X server, window manager and accessibility bus of
 # the end-to-end run, Qt's GTK theme for GNOME's look, the Orca screen reader,
-# the Wayland compositor, the validators of the desktop entry, the metainfo and
-# the package, the benchmarks and the fuzzers; the Windows and web compilers
-# the unit suite is built by too, Wine and node to run it, and GoogleTest's
-# source to build it for them.
+# the Wayland compositor, pgrep for the runs that look for processes, the
+# validators of the desktop entry, the metainfo and the package, the root
+# check-deb.sh installs the package into, the benchmarks, the fuzzers and
+# clang-tidy; the Windows and web compilers the unit suite is built by too,
+# Wine and node to run it, and GoogleTest's source to build it for them.
+# tools/check_tools.py checks that this covers every program the tests run.
 test="libgtest-dev libgmock-dev fonts-liberation2
   xvfb xauth xdotool openbox imagemagick x11-xkb-utils
   dbus at-spi2-core python3-pyatspi libsm-dev qt6-gtk-platformtheme x11-utils orca
-  weston ninja-build
-  desktop-file-utils appstream lintian man-db
+  weston ninja-build procps
+  desktop-file-utils appstream lintian man-db debootstrap
   libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
   emscripten nodejs node-acorn googletest
   chromium chromium-driver"
@@ -55,14 +57,33 @@ case "${1:-test}" in
   *) echo "usage: sh tools/deps.sh [run | package | windows | web | test]" >&2; exit 2 ;;
 esac
 
+# Each package once, in the order of the sets: they share some.
+seen=" "
 missing=""
 for p in $packages; do
+  case $seen in *" $p "*) continue ;; esac
+  seen="$seen$p "
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
-echo "Installing:$missing"
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q
 # shellcheck disable=SC2086
-$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+apt_install() {
+  $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
+    $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
+}
+# VEDANOR_DEPS_LOG=FILE keeps apt's output (thousands of lines on a fresh
+# machine) in FILE, and shows its end only when the install fails.
+log=${VEDANOR_DEPS_LOG:-}
+if [ -z "$log" ]; then
+  echo "Installing:$missing"
+  apt_install
+  exit
+fi
+echo "Installing:$missing (apt's output: $log)"
+if ! apt_install >"$log" 2>&1; then
+  tail -n 40 "$log" | sed 's/^/    /' >&2
+  echo "deps.sh: the install failed; apt's whole output: $log" >&2
+  exit 1
+fi

@@ -8,11 +8,11 @@
 # build-logs/<step>.log, and a failing step shows the end of its log.
 set -eu
 cd "$(dirname "$0")/.."
-sh tools/deps.sh test
 jobs=$(nproc)
 logs=build-logs
 rm -rf "$logs"
 mkdir -p "$logs"
+VEDANOR_DEPS_LOG=$logs/deps.log sh tools/deps.sh test
 started=$(date +%s)
 
 # What a step's log says in one line: a test run's count, or nothing.
