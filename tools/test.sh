@@ -59,6 +59,8 @@ tidy() {
   run-clang-tidy -quiet -j "$jobs" -p build-clang "$PWD/(app|ui|hexagram|numerology|dreambook|resources)/"
 }
 
+# Every program the tests run comes from what deps.sh installs or a minimal Debian 12 has.
+step "tools installed" python3 tools/check_tools.py
 step "build (Debug, Qt)" build default
 step "suite, end to end incl." ctest --preset default -j "$jobs"
 step "build windows (mingw-w64)" build windows
