@@ -1,9 +1,15 @@
 #pragma once
 // The dialog manager's rules that need no toolkit: where a control goes in
-// pixels, and what Enter and Esc do. A backend measures the font and reads
-// the keys; these decide.
+// pixels, what Enter and Esc do, which text names a field and where the
+// dialog opens. A backend measures the font, reads the keys and makes the
+// controls; these decide, the same on every screen.
+
+#include <functional>
+#include <vector>
 
 namespace ui {
+
+struct TDialogTemplate;
 
 // Dialog base units of a font: the average width of the Latin letters and the height.
 struct TBaseUnits {
@@ -31,5 +37,17 @@ TKeyAction DialogKeyAction(TDialogKey key, bool focusOnPushButton);
 
 // The end code of a dialog whose loop ended with the program's: no button was pressed.
 int DialogCodeWithoutButton();
+
+// For each item of the template, the index of the static text that names it
+// to a reader, or -1. A text names the edit or list that starts on its row
+// to its right, the nearest one, or else the nearest one below it that it
+// overlaps across; a control keeps the first text that names it.
+std::vector<int> NamingTexts(const TDialogTemplate& dialogTemplate);
+
+// The index of the item the dialog opens in, or -1: the first visible edit
+// left empty (a dialog that comes back because a field was left empty opens
+// in that field), else the first visible control that is not a static text.
+// editEmpty(index) tells whether the edit at that index holds no text.
+int FirstFocus(const TDialogTemplate& dialogTemplate, const std::function<bool(std::size_t)>& editEmpty);
 
 }  // namespace ui

@@ -1,13 +1,19 @@
 // The rules a backend leaves to the platform layer: dialog units to pixels,
-// the dialog manager's keys, and what a message box of a style holds.
+// the dialog manager's keys, which text names a field and where a dialog
+// opens, and what a message box of a style holds.
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "resources/ids.h"
+#include "resources/resources.h"
 #include "ui/box_layout.h"
 #include "ui/dialog_manager.h"
+#include "ui/resources.h"
 #include "ui/win1251.h"
 #include "ui/windows.h"
 
@@ -51,6 +57,95 @@ TEST(DialogKeys, EnterPressesTheFocusedButtonOrMeansOkEscAndTheCloseBoxCancel) {
 }
 
 TEST(DialogKeys, ADialogEndedWithTheProgramIsCancelled) { EXPECT_EQ(ui::DialogCodeWithoutButton(), 2); }
+
+const ui::TDialogTemplate& ProgramDialog(int id) {
+  ui::UseResources(res::ProgramResources);
+  const ui::TDialogTemplate* dialog = ui::FindDialogTemplate(id);
+  if (dialog == nullptr) throw std::runtime_error("no dialog " + std::to_string(id));
+  return *dialog;
+}
+
+std::size_t IndexOf(const ui::TDialogTemplate& dialog, int id) {
+  for (std::size_t i = 0; i < dialog.Items.size(); ++i)
+    if (dialog.Items[i].Id == id) return i;
+  throw std::runtime_error("no control " + std::to_string(id));
+}
+
+// Each control by its id, with the text that names it; nothing else named.
+std::set<std::pair<int, std::string>> Names(const ui::TDialogTemplate& dialog) {
+  std::set<std::pair<int, std::string>> names;
+  const std::vector<int> texts = ui::NamingTexts(dialog);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    if (texts[i] >= 0) names.emplace(dialog.Items[i].Id, ui::Win1251ToUtf8(dialog.Items[static_cast<std::size_t>(texts[i])].Text));
+  return names;
+}
+
+TEST(DialogNames, TheProgramsFieldsAndListAreNamedByTheirTexts) {
+  using Named = std::set<std::pair<int, std::string>>;
+  EXPECT_EQ(Names(ProgramDialog(res::dlg_Kabbalah)),
+            (Named{{res::id_Surname, "Ф:"}, {res::id_FirstName, "И:"}, {res::id_BirthYear, "Год:"}}));
+  // The prompt above the list, not beside it.
+  EXPECT_EQ(Names(ProgramDialog(res::dlg_DreamBook)), (Named{{res::id_Keywords, "Что приснилось:"}}));
+  // Buttons have names of their own; a text under a button names nothing.
+  EXPECT_EQ(Names(ProgramDialog(res::dlg_Casting)), Named{});
+  EXPECT_EQ(Names(ProgramDialog(res::dlg_About)), Named{});
+}
+
+TEST(DialogNames, TheNearestOnTheRowWinsOverBelowAndAControlKeepsItsFirstName) {
+  using ui::TControlClass;
+  const ui::TDialogItem items[] = {
+      {TControlClass::Static, -1, 5, 2, 60, 8, 0, "above"},      // 0: over both edits
+      {TControlClass::Edit, 10, 40, 0, 50, 12, 0, ""},           // 1: right of "above" on its row
+      {TControlClass::Edit, 11, 5, 20, 50, 12, 0, ""},           // 2
+      {TControlClass::Static, -1, 2, 22, 2, 8, 0, "far"},        // 3: on 2's row, left of it
+      {TControlClass::Static, -1, 3, 22, 1, 8, 0, "near"},       // 4: nearer, but 2 is named
+      {TControlClass::Static, -1, 95, 22, 30, 8, 0, "right"},    // 5: after every field
+      {TControlClass::Static, -1, 5, 40, 30, 8, 0x07, nullptr},  // 6: a frame names nothing
+      {TControlClass::Edit, 12, 5, 50, 50, 12, 0, ""},           // 7: under the frame only
+  };
+  const ui::TDialogTemplate dialog{1, 0, 0, 0, 200, 100, "", nullptr, 0, items};
+  EXPECT_EQ(ui::NamingTexts(dialog), (std::vector<int>{-1, 0, 3, -1, -1, -1, -1, -1}));
+}
+
+TEST(DialogFocus, ADialogOpensInTheFieldLeftEmptyElseInItsFirstControl) {
+  const ui::TDialogTemplate& kabbalah = ProgramDialog(res::dlg_Kabbalah);
+  auto emptyBut = [&](std::set<int> filled) {
+    return [&kabbalah, filled](std::size_t i) { return filled.count(kabbalah.Items[i].Id) == 0; };
+  };
+  const struct {
+    std::set<int> Filled;
+    int Focus;
+  } cases[] = {
+      {{}, res::id_Surname},
+      {{res::id_Surname}, res::id_FirstName},
+      {{res::id_Surname, res::id_FirstName}, res::id_BirthYear},
+      {{res::id_FirstName}, res::id_Surname},
+      // Nothing left empty: the first control that takes the keyboard, the surname.
+      {{res::id_Surname, res::id_FirstName, res::id_BirthYear}, res::id_Surname},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ui::FirstFocus(kabbalah, emptyBut(c.Filled)), static_cast<int>(IndexOf(kabbalah, c.Focus)))
+        << c.Filled.size() << " filled";
+  auto none = [](std::size_t) { return false; };
+  const ui::TDialogTemplate& dream = ProgramDialog(res::dlg_DreamBook);
+  EXPECT_EQ(ui::FirstFocus(dream, none), static_cast<int>(IndexOf(dream, res::id_Keywords)));
+  const ui::TDialogTemplate& casting = ProgramDialog(res::dlg_Casting);
+  EXPECT_EQ(ui::FirstFocus(casting, none), static_cast<int>(IndexOf(casting, ui::IDOK)));
+}
+
+TEST(DialogFocus, HiddenAndDisabledControlsAreSkipped) {
+  using ui::TControlClass;
+  const ui::TDialogItem items[] = {
+      {TControlClass::Static, -1, 0, 0, 10, 8, ui::WS_VISIBLE, "text"},
+      {TControlClass::Edit, 10, 0, 0, 10, 8, 0, ""},                                // hidden
+      {TControlClass::Edit, 11, 0, 0, 10, 8, ui::WS_VISIBLE | ui::WS_DISABLED, ""},  // disabled
+      {TControlClass::Button, 1, 0, 0, 10, 8, ui::WS_VISIBLE, "Ok"},
+  };
+  const ui::TDialogTemplate dialog{1, 0, 0, 0, 100, 100, "", nullptr, 0, items};
+  EXPECT_EQ(ui::FirstFocus(dialog, [](std::size_t) { return true; }), 3);
+  const ui::TDialogTemplate nothing{1, 0, 0, 0, 100, 100, "", nullptr, 0, std::span(items, 1)};
+  EXPECT_EQ(ui::FirstFocus(nothing, [](std::size_t) { return true; }), -1);
+}
 
 std::vector<std::string> Buttons(const ui::TBoxLayout& layout) {
   std::vector<std::string> buttons;

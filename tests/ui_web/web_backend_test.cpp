@@ -17,40 +17,6 @@ namespace {
 using namespace ui;
 using namespace ui::literals;
 
-TEST(WebLabels, EachEditOfTheNumerologyDialogIsNamedByTheTextOnItsLine) {
-  UseResources(res::ProgramResources);
-  const TDialogTemplate* dialog = FindDialogTemplate(res::dlg_Kabbalah);
-  ASSERT_NE(dialog, nullptr);
-  const struct {
-    int Edit;
-    const char* Label;
-  } cases[] = {{res::id_Surname, "Ф:"}, {res::id_FirstName, "И:"}, {res::id_BirthYear, "Год:"}};
-  for (const auto& c : cases) {
-    std::size_t edit = 0;
-    while (edit < dialog->Items.size() && dialog->Items[edit].Id != c.Edit) ++edit;
-    ASSERT_LT(edit, dialog->Items.size());
-    const int label = web::LabelFor(dialog->Items, edit);
-    ASSERT_GE(label, 0) << c.Label;
-    EXPECT_EQ(Win1251ToUtf8(dialog->Items[static_cast<std::size_t>(label)].Text), c.Label);
-  }
-}
-
-TEST(WebLabels, ATextOnAnotherLineOrToTheRightNamesNothing) {
-  const TDialogItem items[] = {
-      {TControlClass::Edit, 10, 40, 20, 50, 12, 0, ""},
-      {TControlClass::Static, -1, 5, 40, 30, 8, 0, "below"},    // another line
-      {TControlClass::Static, -1, 95, 22, 30, 8, 0, "right"},   // after the edit
-      {TControlClass::Static, -1, 5, 22, 30, 8, 0x07, nullptr},  // a black frame is no text
-  };
-  EXPECT_EQ(web::LabelFor(items, 0), -1);
-  const TDialogItem nearer[] = {
-      {TControlClass::Edit, 10, 40, 20, 50, 12, 0, ""},
-      {TControlClass::Static, -1, 2, 22, 10, 8, 0, "far"},
-      {TControlClass::Static, -1, 15, 22, 20, 8, 0, "near"},
-  };
-  EXPECT_EQ(web::LabelFor(nearer, 0), 2);
-}
-
 TEST(WebJson, TextsArriveAsUnicodeWithQuotesAndLineBreaksEscaped) {
   web::TJson json;
   json.Open('{').Key("caption").String(" Выход"_cp1251).Key("text").String("a \"b\"\r\nc\\"_cp1251);

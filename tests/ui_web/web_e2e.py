@@ -270,7 +270,13 @@ def numerology(person, menu_key="в", item_key="к", refusals=False):
         pasted(person, "Ф:", "Сидоров-Петров😀Ωабвгдеёжз", "Сидоров-Петровабвгде")
         pasted(person, "Ф:", "Andr\u00e9 Ива\u0301нов", "Andre Иванов")  # é keeps its e, а́ its а
         pasted(person, "Ф:", "Иванов", "Иванов")
-    person.press("Tab")
+    # Ok with the first name empty: the dialog comes back, in that field.
+    person.press("Enter")
+    person.wait_for("the numerology dialog back in the field left empty",
+                    lambda: person.focus() == ("textbox", "И:"))
+    dialog = person.top("numerology dialog again", "dialog", " Кабалистика")
+    edits = [(t.name, t.element.property("value")) for t in person.things(dialog, "input")]
+    check("numerology dialog again: the surname kept", edits, [("Ф:", "Иванов"), ("И:", ""), ("Год:", "")])
     person.type_into("numerology dialog", "И:", "Иван")
     person.press("Tab")
     person.type_into("numerology dialog", "Год:", "1970")
@@ -296,7 +302,7 @@ def selected_options(person, dialog):
 def dream_book(person, menu_key="в", item_key="с"):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "dreams-menu")
     dialog = person.dialog("dream dialog", "dreams-dialog", " Сонник", ["Что приснилось:"], ["Ok", "Отмена"], None)
-    check("dream dialog: focus", person.focus()[0], "listbox")
+    check("dream dialog: focus, on the list named by its prompt", person.focus(), ("listbox", "Что приснилось:"))
     check("dream dialog: the keyword selected at first", [repr(t) for t in selected_options(person, dialog)],
           ["option 'Арбузы'"])
     person.press("Down", "Down")

@@ -203,7 +203,6 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
     move(inside.Left, inside.Top);
   }
 
-  QWidget* firstFocus = nullptr;
   for (const TDialogItem& item : dialogTemplate.Items) {
     QWidget* widget = MakeWidget(item, Dialog, this);
     const QRect rect = DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units);
@@ -216,45 +215,27 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
       const int id = item.Id;
       connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
     }
-    if (firstFocus == nullptr && widget->focusPolicy() != Qt::NoFocus && item.Class != TControlClass::Static)
-      firstFocus = widget;
     Widgets.emplace_back(item.Id, widget);
   }
-  NameByStatics();
+  NameByTexts(dialogTemplate);
 
   Dialog.SetupWindow();
   WidgetsFromControls();
-  // A dialog that comes back because a field was left empty opens in that
-  // field, so the reader says which one it wants.
-  for (const auto& [id, widget] : Widgets)
-    if (auto* edit = qobject_cast<QLineEdit*>(widget); edit != nullptr && edit->text().isEmpty() && edit->isEnabled()) {
-      firstFocus = edit;
-      break;
-    }
-  if (firstFocus != nullptr) firstFocus->setFocus(Qt::OtherFocusReason);
+  const int focus = FirstFocus(dialogTemplate, [this](std::size_t i) {
+    auto* edit = qobject_cast<QLineEdit*>(Widgets[i].second);
+    return edit != nullptr && edit->text().isEmpty();
+  });
+  if (focus >= 0) Widgets[static_cast<std::size_t>(focus)].second->setFocus(Qt::OtherFocusReason);
 }
 
-// A static text names the field or list it stands before on its row, or
-// else the one right below it, as a reader of the dialog takes it; the
-// screen reader is told both ways.
-void TQtDialog::NameByStatics() {
-  auto named = [](QWidget* w) { return qobject_cast<QLineEdit*>(w) != nullptr || qobject_cast<QListWidget*>(w) != nullptr; };
-  for (const auto& [labelId, labelWidget] : Widgets) {
-    auto* label = qobject_cast<QLabel*>(labelWidget);
-    if (label == nullptr || label->text().isEmpty()) continue;
-    const QRect at = label->geometry();
-    QWidget* beside = nullptr;
-    QWidget* below = nullptr;
-    for (const auto& [id, widget] : Widgets) {
-      if (!named(widget)) continue;
-      const QRect g = widget->geometry();
-      const bool sameRow = g.top() <= at.center().y() && at.center().y() <= g.bottom() && g.left() >= at.left();
-      if (sameRow && (beside == nullptr || g.left() < beside->geometry().left())) beside = widget;
-      const bool under = g.top() >= at.top() && g.left() <= at.right() && g.right() >= at.left();
-      if (!sameRow && under && (below == nullptr || g.top() < below->geometry().top())) below = widget;
-    }
-    QWidget* target = beside != nullptr ? beside : below;
-    if (target == nullptr || !target->accessibleName().isEmpty()) continue;
+// The screen reader is told both ways: the text's buddy, and the control's name.
+void TQtDialog::NameByTexts(const TDialogTemplate& dialogTemplate) {
+  const std::vector<int> texts = NamingTexts(dialogTemplate);
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    if (texts[i] < 0) continue;
+    auto* label = qobject_cast<QLabel*>(Widgets[static_cast<std::size_t>(texts[i])].second);
+    QWidget* target = Widgets[i].second;
+    if (label == nullptr) continue;
     label->setBuddy(target);
     target->setAccessibleName(label->text());
   }

@@ -45,7 +45,7 @@ class TQtDialog : public QDialog {
   void DoDialogKey(TDialogKey key);
   void ControlsFromWidgets();
   void WidgetsFromControls();
-  void NameByStatics();
+  void NameByTexts(const TDialogTemplate& dialogTemplate);
 
   TDialog& Dialog;
   std::vector<std::pair<int, QWidget*>> Widgets;

@@ -559,7 +559,7 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
       elements.push(e);
     });
     d.items.forEach(function (item, index) {
-      if (item.cls === 'edit' && item.label >= 0) elements[index].setAttribute('aria-labelledby', elements[item.label].id);
+      if (item.label >= 0) elements[index].setAttribute('aria-labelledby', elements[item.label].id);
     });
     modal.dialog.addEventListener('keydown', function (e) {
       if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing || dialogs[dialogs.length - 1] !== modal) return;

@@ -1,6 +1,5 @@
 #include "ui/web/web_dialog.h"
 
-#include <climits>
 #include <optional>
 #include <vector>
 
@@ -32,10 +31,6 @@ const char* Alignment(std::uint32_t style) {
   }
 }
 
-bool IsText(const TDialogItem& item) {
-  return item.Class == TControlClass::Static && (item.Style & SS_TYPEMASK) != SS_BLACKFRAME && item.Text != nullptr;
-}
-
 void FontOf(TJson& json, const TDialogTemplate& dialogTemplate) {
   json.Open('{');
   if ((dialogTemplate.Style & DS_SETFONT) != 0 && dialogTemplate.FontName != nullptr)
@@ -57,23 +52,6 @@ void Rect(TJson& json, const TPixelRect& rect) {
 
 }  // namespace
 
-int LabelFor(std::span<const TDialogItem> items, std::size_t edit) {
-  const TDialogItem& field = items[edit];
-  int best = -1;
-  int bestGap = INT_MAX;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    const TDialogItem& item = items[i];
-    if (!IsText(item)) continue;
-    const bool sameLine = item.Y < field.Y + field.Cy && field.Y < item.Y + item.Cy;
-    const int gap = field.X - (item.X + item.Cx);
-    if (sameLine && item.X < field.X && gap < bestGap) {
-      best = static_cast<int>(i);
-      bestGap = gap;
-    }
-  }
-  return best;
-}
-
 std::string TWebDialog::Describe() const {
   const TBaseUnits units = UnitsOf(Template);
   TJson json;
@@ -82,7 +60,7 @@ std::string TWebDialog::Describe() const {
   FontOf(json, Template);
   Rect(json, DialogUnitsToPixels(Template.X, Template.Y, Template.Cx, Template.Cy, units));
   json.Key("items").Open('[');
-  int focus = -1;
+  const std::vector<int> names = NamingTexts(Template);
   for (std::size_t i = 0; i < Template.Items.size(); ++i) {
     const TDialogItem& item = Template.Items[i];
     json.Open('{').Key("cls").String(ClassName(item)).Key("id").Number(item.Id);
@@ -90,10 +68,14 @@ std::string TWebDialog::Describe() const {
     json.Key("text").String(item.Text != nullptr ? item.Text : "").Key("align").String(Alignment(item.Style));
     json.Key("visible").Bool((item.Style & WS_VISIBLE) != 0).Key("tab").Bool((item.Style & WS_TABSTOP) != 0);
     json.Key("border").Bool((item.Style & WS_BORDER) != 0).Key("vscroll").Bool((item.Style & WS_VSCROLL) != 0);
-    if (item.Class == TControlClass::Edit) json.Key("label").Number(LabelFor(Template.Items, i));
+    json.Key("label").Number(names[i]);
     json.Close('}');
-    if (focus < 0 && item.Class != TControlClass::Static) focus = static_cast<int>(i);
   }
+  // Asked once the record is in the controls: the dialog opens in a field left empty.
+  const int focus = FirstFocus(Template, [this](std::size_t i) {
+    const auto* edit = dynamic_cast<const TEdit*>(Dialog.FindControl(Template.Items[i].Id));
+    return edit != nullptr && edit->GetText().empty();
+  });
   json.Close(']').Key("focus").Number(focus).Close('}');
   return json.Str();
 }
@@ -158,8 +140,8 @@ int TWebDialog::Press(int id) {
 }
 
 int TWebDialog::Run() {
-  VedanorPageOpenDialog(Describe().c_str());
   Dialog.SetupWindow();
+  VedanorPageOpenDialog(Describe().c_str());
   PageFromControls();
   int code = 0;
   while (code == 0) {

@@ -29,9 +29,4 @@ class TWebDialog {
   const TDialogTemplate& Template;
 };
 
-// The static text that names an edit: the one on its left on the same line,
-// as a person reads the dialog (the templates list them after the edits).
-// Its index in items, or -1.
-int LabelFor(std::span<const TDialogItem> items, std::size_t edit);
-
 }  // namespace ui::web
