@@ -1,6 +1,7 @@
 #pragma once
-// The one seam between the objects and a screen. The Qt backend makes it
-// real; the scripted screen of the tests records it and answers from a script.
+// The one seam between the objects and a screen. Each backend (Qt, Win32,
+// the web page) makes it real; the scripted screen of the tests records it
+// and answers from a script.
 
 #include "ui/objects.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 // What the program answers when the desktop session wants to end, decided
 // without a toolkit: the backend hands its session manager's request over
-// (Qt's commitDataRequest, Win32's WM_QUERYENDSESSION, a page's beforeunload)
-// and does what the answer says.
+// (Qt's commitDataRequest, Win32's WM_QUERYENDSESSION; a page has no session
+// to end) and does what the answer says.
 
 namespace ui {
 

@@ -78,8 +78,6 @@ constexpr int cm_Exit = 24340;
 // Status codes the platform reports in its error box.
 constexpr int em_InvalidWindow = -1;
 constexpr int em_OutOfMemory = -2;
-constexpr int em_InvalidClient = -3;
-constexpr int em_InvalidChild = -4;
 constexpr int em_InvalidMainWindow = -5;
 
 // Font weights, pitch and families of a LOGFONT.
