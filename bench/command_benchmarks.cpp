@@ -106,7 +106,8 @@ BENCHMARK(BM_HexagramsCommand);
 
 void BM_KabbalahCommand(benchmark::State& state) {
   // Hint, dialog, repaint, three meanings, the fateful years.
-  RunCommand(state, {res::cm_Kabbalah, {scripted::Ok({"Иванов", "Иван", "1970"})}, 7},
+  const auto typed = scripted::Ok({{res::id_Surname, "Иванов"}, {res::id_FirstName, "Иван"}, {res::id_BirthYear, "1970"}});
+  RunCommand(state, {res::cm_Kabbalah, {typed}, 7},
              [](app::TOracleWindow& window) { window.KabbalahTransfer = {}; });
 }
 BENCHMARK(BM_KabbalahCommand);

@@ -157,9 +157,12 @@ TEST_P(CommandTableTest, EachMenuCommandOpensWithItsOwnBoxOrDialog) {
   ASSERT_GE(screen.Transcript.size(), c.Opening.size());
   for (std::size_t i = 0; i < c.Opening.size(); ++i) {
     const std::string& expected = c.Opening[i];
-    if (expected.ends_with("...")) {
-      const std::string start = expected.substr(0, expected.size() - 3);
+    // "..." stands for what the command's own tests check: a long text, a dialog's fields.
+    if (const std::size_t dots = expected.find("..."); dots != std::string::npos) {
+      const std::string start = expected.substr(0, dots), end = expected.substr(dots + 3);
       EXPECT_EQ(screen.Transcript[i].substr(0, start.size()), start);
+      EXPECT_TRUE(screen.Transcript[i].size() >= start.size() + end.size() && screen.Transcript[i].ends_with(end))
+          << screen.Transcript[i] << " does not end in " << end;
     } else {
       EXPECT_EQ(screen.Transcript[i], expected);
     }
@@ -177,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
                       R"(box main 0x30 " Внимание!" "Мысленно сформулируйте вопрос и нажмите "Ok".")", "dialog 300 -> 1"}},
         TCommandCase{"Kabbalah", res::cm_Kabbalah, {scripted::Cancel()}, {},
                      {R"(box main 0x30 " Подсказка" "Введите фамилию, имя, год рождения.")",
-                      R"(dialog 150 "" "" "" -> 2)"}},
+                      R"(dialog 150 ... -> 2)"}},
         TCommandCase{"DreamBook", res::cm_DreamBook, {scripted::Cancel()}, {}, {"dialog 170 list 119 selected 0 -> 2"}},
         TCommandCase{"Help", res::cm_Help, {scripted::Cancel()}, {}, {"dialog 200 -> 2"}},
         TCommandCase{"About", res::cm_About, {scripted::CloseBox()}, {}, {"dialog 100 closed -> 2"}},

@@ -54,6 +54,11 @@ void Answer(TScriptedScreen& screen, std::vector<scripted::TDialogAnswer> dialog
   screen.BoxAnswers = std::move(boxes);
 }
 
+// The numerology dialog answered for Иванов Иван, born in the year typed.
+scripted::TDialogAnswer Named(const char* year) {
+  return scripted::Ok({{res::id_Surname, "Иванов"}, {res::id_FirstName, "Иван"}, {res::id_BirthYear, year}});
+}
+
 const TScenario Scenarios[] = {
     {"Casting", [](auto& s) { Answer(s, std::vector(6, scripted::Ok())); }, [](auto& w) { w.Command(res::cm_Hexagrams); }},
     {"CastingWithEscapedLines",
@@ -62,10 +67,8 @@ const TScenario Scenarios[] = {
                   scripted::Ok(), scripted::Ok(), scripted::Ok()});
      },
      [](auto& w) { w.Command(res::cm_Hexagrams); }},
-    {"Numerology", [](auto& s) { Answer(s, {scripted::Ok({"Иванов", "Иван", "1970"})}); },
-     [](auto& w) { w.Command(res::cm_Kabbalah); }},
-    {"NumerologyWithAWrongYear",
-     [](auto& s) { Answer(s, {scripted::Ok({"Иванов", "Иван", "19x5"}), scripted::Ok({"Иванов", "Иван", "1991"})}); },
+    {"Numerology", [](auto& s) { Answer(s, {Named("1970")}); }, [](auto& w) { w.Command(res::cm_Kabbalah); }},
+    {"NumerologyWithAWrongYear", [](auto& s) { Answer(s, {Named("19x5"), Named("1991")}); },
      [](auto& w) { w.Command(res::cm_Kabbalah); }},
     {"DreamBook", [](auto& s) { Answer(s, {scripted::SelectOk(118)}); }, [](auto& w) { w.Command(res::cm_DreamBook); }},
     {"Help", [](auto& s) { Answer(s, {scripted::Ok()}); }, [](auto& w) { w.Command(res::cm_Help); }},

@@ -8,6 +8,7 @@
 #include "numerology/fateful_years.h"
 #include "numerology/kabbalah.h"
 #include "numerology/meanings.h"
+#include "resources/ids.h"
 #include "tests/scripted/scripted_screen.h"
 #include "ui/objects.h"
 #include "ui/win1251.h"
@@ -15,6 +16,12 @@
 namespace {
 
 using Lines = std::vector<std::string>;
+
+// The numerology dialog answered with Ok: what is typed into its three fields.
+scripted::TDialogAnswer Typed(std::string surname, std::string firstName, std::string year) {
+  return scripted::Ok({{res::id_Surname, std::move(surname)}, {res::id_FirstName, std::move(firstName)},
+                       {res::id_BirthYear, std::move(year)}});
+}
 
 // The birth-year reader -------------------------------------------------------
 
@@ -115,7 +122,7 @@ class KabbalahCommand : public testing::Test {
 };
 
 TEST_F(KabbalahCommand, IvanovIvan1970ShowsTheMeaningsThenTheFatefulYears) {
-  Run({scripted::Ok({"Иванов", "Иван", "1970"})});
+  Run({Typed("Иванов", "Иван", "1970")});
   EXPECT_EQ(screen.Transcript, (Lines{
                                    Hint,
                                    R"(dialog 150 "" "" "" -> 1)",
@@ -149,7 +156,7 @@ TEST_F(KabbalahCommand, TheYearDecidesTheLastBox) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.YearText);
     transfer = {};
-    Run({scripted::Ok({"Иванов", "Иван", c.YearText})});
+    Run({Typed("Иванов", "Иван", c.YearText)});
     EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint} + IvanovMeanings + Lines{c.LastBox}));
   }
 }
@@ -203,12 +210,12 @@ TEST_F(KabbalahCommand, ARefusedInputBringsTheDialogBackWithWhatWasTyped) {
     const Lines refused = Lines{Hint, Dialog("", "", "", 1), Repaint} + c.Boxes;
 
     transfer = {};
-    Run({scripted::Ok({c.Surname, c.FirstName, c.Year}), scripted::Cancel()});
+    Run({Typed(c.Surname, c.FirstName, c.Year), scripted::Cancel()});
     EXPECT_EQ(screen.Transcript, (refused + Lines{Dialog(c.Surname, c.FirstName, c.Year, 2)}));
     EXPECT_EQ(Record(), (Lines{c.Surname, c.FirstName, c.Year}));
 
     transfer = {};
-    Run({scripted::Ok({c.Surname, c.FirstName, c.Year}), scripted::Ok({"Иванов", "Иван", "1970"})});
+    Run({Typed(c.Surname, c.FirstName, c.Year), Typed("Иванов", "Иван", "1970")});
     EXPECT_EQ(screen.Transcript, (refused + Lines{Dialog(c.Surname, c.FirstName, c.Year, 1), Repaint} +
                                   IvanovMeanings + Lines{Fateful(Years1970)}));
   }
@@ -216,7 +223,7 @@ TEST_F(KabbalahCommand, ARefusedInputBringsTheDialogBackWithWhatWasTyped) {
 
 TEST_F(KabbalahCommand, ASecondUseShowsTheLastInputAndCarriesNoLetterValueOver) {
   // Я + Я = 1800 = 1390 + 409 + 1, digit sum 9.
-  Run({scripted::Ok({"Я", "Я", "1970"})});
+  Run({Typed("Я", "Я", "1970")});
   EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, Meaning("Преследование."),
                                       Meaning("Священство, богословие."),
                                       Meaning("Страсть, честолюбие, жадность."),
@@ -224,7 +231,7 @@ TEST_F(KabbalahCommand, ASecondUseShowsTheLastInputAndCarriesNoLetterValueOver) 
 
   // Letters without value right after a use that ended on "Я" must still
   // count 0: "Ъ Ы" is refused, "Иваны" counts as "Иван".
-  Run({scripted::Ok({"Ъ", "Ы", "1970"}), scripted::Ok({"Иванов", "Иваны", "1970"})});
+  Run({Typed("Ъ", "Ы", "1970"), Typed("Иванов", "Иваны", "1970")});
   EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("Я", "Я", "1970", 1), Repaint, NoLetters,
                                      Dialog("Ъ", "Ы", "1970", 1), Repaint} +
                                    IvanovMeanings + Lines{Fateful(Years1970)}));
@@ -237,7 +244,7 @@ TEST_F(KabbalahCommand, ASecondUseShowsTheLastInputAndCarriesNoLetterValueOver) 
 TEST_F(KabbalahCommand, TheLargestTotalShowsEveryMeaning) {
   const std::string ya = Repeat("я", 20);
   // 36000 = 25 x 1390 + 1095 + 150 + 5; digit sum 36.
-  Run({scripted::Ok({ya, ya, "1989"})});
+  Run({Typed(ya, ya, "1989")});
   Lines expected = {Hint, Dialog("", "", "", 1), Repaint};
   for (int i = 0; i < 25; ++i) expected.push_back(Meaning("Преследование."));
   expected.push_back(Meaning("Молчание, молчаливость."));
@@ -251,7 +258,7 @@ TEST_F(KabbalahCommand, TheLargestTotalShowsEveryMeaning) {
 
 TEST_F(KabbalahCommand, TheEditsHoldTwentyTwentyAndFourCharacters) {
   // 20 x 1 + 20 x 2 = 60, digit sum 6.
-  Run({scripted::Ok({Repeat("а", 25), Repeat("б", 23), "19700"})});
+  Run({Typed(Repeat("а", 25), Repeat("б", 23), "19700")});
   EXPECT_EQ(screen.Transcript, (Lines{Hint, Dialog("", "", "", 1), Repaint, Meaning("Вдовство."),
                                       Meaning("Удача, освобождение, труд."), Fateful(Years1970)}));
   EXPECT_EQ(Record(), (Lines{Repeat("а", 20), Repeat("б", 20), "1970"}));

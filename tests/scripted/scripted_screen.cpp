@@ -13,7 +13,7 @@ namespace scripted {
 
 using namespace ui;
 
-TDialogAnswer Ok(std::vector<std::string> edits) { return {TDialogAnswer::Ok, std::move(edits)}; }
+TDialogAnswer Ok(std::vector<TTyped> edits) { return {TDialogAnswer::Ok, std::move(edits)}; }
 TDialogAnswer SelectOk(int position) { return {TDialogAnswer::Ok, {}, position}; }
 TDialogAnswer Cancel() { return {TDialogAnswer::Cancel, {}}; }
 TDialogAnswer CloseBox() { return {TDialogAnswer::CloseBox, {}}; }
@@ -85,17 +85,19 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
   dialog.SetupWindow();
   if (WhileModal) WhileModal();
   if (QuitCode >= 0) answer.Kind = TDialogAnswer::Quit;
+  for (const TTyped& typed : answer.Edits)
+    if (dynamic_cast<TEdit*>(dialog.FindControl(typed.Id)) == nullptr)
+      throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " has no edit " + std::to_string(typed.Id));
   // What the dialog shows as it opens.
-  std::size_t edit = 0;
   for (const auto& control : dialog.Controls()) {
     if (auto* e = dynamic_cast<TEdit*>(control.get())) {
       line += ' ';
       line += Quoted(Visible(e->GetText().c_str()));
-      if (answer.Kind == TDialogAnswer::Ok && edit < answer.Edits.size()) {
-        // Typed as a user types it; the screen has no Unicode tables to decompose with.
-        e->SetText(FitToEdit(Utf8ToCodePoints(answer.Edits[edit]), e->MaxChars(), nullptr));
-      }
-      ++edit;
+      if (answer.Kind != TDialogAnswer::Ok) continue;
+      for (const TTyped& typed : answer.Edits)
+        if (typed.Id == e->Id)
+          // Typed as a user types it; the screen has no Unicode tables to decompose with.
+          e->SetText(FitToEdit(Utf8ToCodePoints(typed.Text), e->MaxChars(), nullptr));
     } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
       line += " list " + std::to_string(list->Items.size()) + " selected " + std::to_string(list->Selection);
       if (answer.Kind == TDialogAnswer::Ok && answer.Select != -2) list->Selection = answer.Select;

@@ -11,17 +11,24 @@
 
 namespace scripted {
 
+// What is typed into the edit of this control id, in UTF-8 (ui/edit_text.h).
+struct TTyped {
+  int Id;
+  std::string Text;
+};
+
 struct TDialogAnswer {
   // Quit: the program is told to end while the dialog is up.
   enum TKind { Ok, Cancel, CloseBox, Fail, Quit };
   TKind Kind = Ok;
-  // UTF-8, one per edit in attach order, typed in (ui/edit_text.h); none keeps the texts.
-  std::vector<std::string> Edits;
+  // By control id, so that a field added to a dialog changes no other answer;
+  // an edit not named keeps its text, and an id the dialog lacks is an error.
+  std::vector<TTyped> Edits;
   int Select = -2;                 // a list position to select before OK; -2 leaves it
   int FailStatus = ui::em_InvalidWindow;
 };
 
-TDialogAnswer Ok(std::vector<std::string> edits = {});
+TDialogAnswer Ok(std::vector<TTyped> edits = {});
 TDialogAnswer SelectOk(int position);
 TDialogAnswer Cancel();
 TDialogAnswer CloseBox();

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -108,24 +109,31 @@ TEST(DialogNames, TheNearestOnTheRowWinsOverBelowAndAControlKeepsItsFirstName) {
 }
 
 TEST(DialogFocus, ADialogOpensInTheFieldLeftEmptyElseInItsFirstControl) {
-  const ui::TDialogTemplate& kabbalah = ProgramDialog(res::dlg_Kabbalah);
-  auto emptyBut = [&](std::set<int> filled) {
-    return [&kabbalah, filled](std::size_t i) { return filled.count(kabbalah.Items[i].Id) == 0; };
+  using ui::TControlClass;
+  constexpr std::uint32_t shown = ui::WS_VISIBLE;
+  // Three fields after their texts, as a form is laid out, and two buttons.
+  const ui::TDialogItem items[] = {
+      {TControlClass::Static, -1, 6, 15, 18, 8, shown, "A:"},  {TControlClass::Edit, 11, 24, 13, 75, 12, shown, ""},
+      {TControlClass::Static, -1, 6, 37, 16, 8, shown, "B:"},  {TControlClass::Edit, 12, 24, 36, 75, 12, shown, ""},
+      {TControlClass::Static, -1, 6, 61, 16, 8, shown, "C:"},  {TControlClass::Edit, 13, 24, 60, 21, 12, shown, ""},
+      {TControlClass::Button, ui::IDOK, 123, 15, 38, 14, shown, "Ok"},
+      {TControlClass::Button, ui::IDCANCEL, 123, 54, 38, 14, shown, "Cancel"},
   };
+  const ui::TDialogTemplate form{1, 0, 0, 0, 170, 80, "", nullptr, 0, items};
   const struct {
     std::set<int> Filled;
     int Focus;
   } cases[] = {
-      {{}, res::id_Surname},
-      {{res::id_Surname}, res::id_FirstName},
-      {{res::id_Surname, res::id_FirstName}, res::id_BirthYear},
-      {{res::id_FirstName}, res::id_Surname},
-      // Nothing left empty: the first control that takes the keyboard, the surname.
-      {{res::id_Surname, res::id_FirstName, res::id_BirthYear}, res::id_Surname},
+      {{}, 11}, {{11}, 12}, {{11, 12}, 13}, {{12}, 11},
+      // Nothing left empty: the first control that takes the keyboard.
+      {{11, 12, 13}, 11},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ui::FirstFocus(kabbalah, emptyBut(c.Filled)), static_cast<int>(IndexOf(kabbalah, c.Focus)))
-        << c.Filled.size() << " filled";
+  for (const auto& c : cases) {
+    const int focus = ui::FirstFocus(form, [&](std::size_t i) { return c.Filled.count(items[i].Id) == 0; });
+    ASSERT_GE(focus, 0);
+    EXPECT_EQ(items[static_cast<std::size_t>(focus)].Id, c.Focus) << c.Filled.size() << " filled";
+  }
+  // The program's list and its casting button, first of their dialogs.
   auto none = [](std::size_t) { return false; };
   const ui::TDialogTemplate& dream = ProgramDialog(res::dlg_DreamBook);
   EXPECT_EQ(ui::FirstFocus(dream, none), static_cast<int>(IndexOf(dream, res::id_Keywords)));

@@ -62,7 +62,7 @@ class TransferTest : public testing::Test {
 };
 
 TEST_F(TransferTest, OpeningShowsTheRecordAndOkWritesTheControlsBack) {
-  EXPECT_EQ(Run(scripted::Ok({"Иванов", "1970"})), ui::IDOK);
+  EXPECT_EQ(Run(scripted::Ok({{101, "Иванов"}, {102, "1970"}})), ui::IDOK);
   EXPECT_EQ(screen.Transcript, (std::vector<std::string>{R"(dialog 150 "abc" "05" list 3 selected 1 -> 1)"}));
   // Each edit keeps its width less one for the zero: 4 and 2 characters.
   EXPECT_EQ(ui::Win1251ToUtf8(Record.Name), "Иван");
