@@ -27,4 +27,19 @@ TBoxLayout BoxLayoutFor(unsigned style) {
   return {IconFor(style), OkOnly, IDOK, IDOK, IDOK};
 }
 
+std::string BoxAsText(const char* caption, const char* text, unsigned style, std::string_view lineEnd) {
+  const std::string dashes = std::string(27, '-').append(lineEnd);
+  std::string copied = dashes + (caption != nullptr ? caption : "") + std::string(lineEnd) + dashes;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) {
+    if (*c == '\r' && c[1] == '\n') continue;
+    if (*c == '\n')
+      copied += lineEnd;
+    else
+      copied += *c;
+  }
+  copied.append(lineEnd).append(dashes);
+  for (const TBoxButton& button : BoxLayoutFor(style).Buttons) copied.append(button.Label).append("   ");
+  return copied.append(lineEnd).append(dashes);
+}
+
 }  // namespace ui

@@ -4,6 +4,8 @@
 // and the answer when the box goes without a button.
 
 #include <span>
+#include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -23,5 +25,10 @@ struct TBoxLayout {
 };
 
 TBoxLayout BoxLayoutFor(unsigned style);
+
+// The whole box as plain text, as the platform's boxes copy themselves:
+// caption, text and buttons between dashed lines, every line ended with the
+// platform's lineEnd, the text's own line breaks too. Windows-1251.
+std::string BoxAsText(const char* caption, const char* text, unsigned style, std::string_view lineEnd);
 
 }  // namespace ui

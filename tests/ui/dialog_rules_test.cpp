@@ -162,6 +162,17 @@ std::vector<std::string> Buttons(const ui::TBoxLayout& layout) {
   return buttons;
 }
 
+TEST(BoxLayout, ABoxCopiesAsCaptionTextAndButtonsBetweenDashesInThePlatformsLineEnds) {
+  using namespace ui::literals;
+  const std::string dashes(27, '-');
+  const char* text = "Похвала.\r\nВторая строка."_cp1251;
+  EXPECT_EQ(ui::Win1251ToUtf8(ui::BoxAsText(" Выход"_cp1251, text, ui::MB_YESNO | ui::MB_ICONQUESTION, "\n")),
+            dashes + "\n Выход\n" + dashes + "\nПохвала.\nВторая строка.\n" + dashes + "\nДа   Нет   \n" + dashes + "\n");
+  EXPECT_EQ(ui::Win1251ToUtf8(ui::BoxAsText(" Кабалистика"_cp1251, text, ui::MB_OK, "\r\n")),
+            dashes + "\r\n Кабалистика\r\n" + dashes + "\r\nПохвала.\r\nВторая строка.\r\n" + dashes + "\r\nOK   \r\n" +
+                dashes + "\r\n");
+}
+
 TEST(BoxLayout, YesNoAsksOkTellsAndEachKnowsItsKeys) {
   const ui::TBoxLayout question = ui::BoxLayoutFor(0x0004 | 0x0020);  // MB_YESNO | MB_ICONQUESTION
   EXPECT_EQ(question.Icon, ui::TBoxIcon::Question);

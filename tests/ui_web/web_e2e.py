@@ -256,9 +256,22 @@ def pasted(person, label, text, kept):
                     lambda: active.property("value") == kept)
 
 
+def copied(person):
+    """What the page puts on the clipboard at Ctrl+C: the copy event's data, read after the page's own handler."""
+    person.session.script("window.vedanorCopied = null; window.addEventListener('copy', function (e) {"
+                          " window.vedanorCopied = e.clipboardData.getData('text/plain'); }, { once: true });")
+    person.press("Control+c")
+    return person.wait_for("the copy event", lambda: person.session.script("return window.vedanorCopied;"))
+
+
 def numerology(person, menu_key="в", item_key="к", refusals=False):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "numerology-menu")
     person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT)
+    if refusals:
+        # Ctrl+C copies the box as the desktop's boxes copy theirs, with this platform's line ends.
+        dashes = "-" * 27 + "\n"
+        check("numerology hint: Ctrl+C copies", copied(person),
+              dashes + " Подсказка\n" + dashes + oracle.HINT + "\n" + dashes + "OK   \n" + dashes)
     person.press("Enter")
     dialog = person.dialog("numerology dialog", "numerology-dialog", " Кабалистика", ["Ф:", "И:", "Год:"],
                            ["Ok", "Отмена"], ("textbox", "Ф:"))

@@ -15,7 +15,7 @@ import urllib.error
 import urllib.request
 
 ELEMENT = "element-6066-11e4-a52e-4f735466cecf"
-KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "Tab": "\ue004", "Alt": "\ue00a", "Shift": "\ue008",
+KEYS = {"Enter": "\ue007", "Escape": "\ue00c", "Tab": "\ue004", "Alt": "\ue00a", "Shift": "\ue008", "Control": "\ue009",
         "Down": "\ue015", "Up": "\ue013", "Left": "\ue012", "Right": "\ue014", "F10": "\ue03a",
         "Space": " ", "Home": "\ue011", "End": "\ue010"}
 

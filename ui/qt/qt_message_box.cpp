@@ -57,7 +57,7 @@ class TBoxCopier : public QObject {
     if (Box->TextLabel()->hasSelectedText())
       QGuiApplication::clipboard()->setText(Box->TextLabel()->selectedText());
     else
-      QGuiApplication::clipboard()->setText(BoxAsText(*Box));
+      QGuiApplication::clipboard()->setText(Box->CopyText());
     return true;
   }
 
@@ -226,14 +226,6 @@ void TQtMessageBox::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-QString BoxAsText(const TQtMessageBox& box) {
-  const QString dashes(27, u'-');
-  QString buttons;
-  for (QPushButton* button : box.buttons()) buttons += button->text() + QStringLiteral("   ");
-  return dashes + u'\n' + box.windowTitle() + u'\n' + dashes + u'\n' + box.text() + u'\n' + dashes + u'\n' +
-         buttons + u'\n' + dashes + u'\n';
-}
-
 int CaptionRoom(const QString& caption) {
   // The window manager draws the caption in a title font of its own, often
   // bold, between the window icon and up to three buttons; the toolkit's
@@ -246,8 +238,10 @@ int CaptionRoom(const QString& caption) {
 }
 
 std::unique_ptr<TQtMessageBox> MakeMessageBox(QWidget* owner, const char* text, const char* caption, unsigned style) {
-  return std::make_unique<TQtMessageBox>(owner, ToQString(text != nullptr ? text : ""),
-                                         ToQString(caption != nullptr ? caption : ""), style);
+  auto box = std::make_unique<TQtMessageBox>(owner, ToQString(text != nullptr ? text : ""),
+                                             ToQString(caption != nullptr ? caption : ""), style);
+  box->SetCopyText(ToQString(BoxAsText(caption, text, style, "\n")));
+  return box;
 }
 
 }  // namespace ui::qt

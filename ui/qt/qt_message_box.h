@@ -48,6 +48,9 @@ class TQtMessageBox : public QDialog {
   void FitToScreen();
   // An accessible description beside the text, for what the text draws.
   void SetDescription(const QString& description);
+  // The whole box as Ctrl+C copies it (ui::BoxAsText).
+  const QString& CopyText() const { return Copy; }
+  void SetCopyText(const QString& copy) { Copy = copy; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +63,7 @@ class TQtMessageBox : public QDialog {
   QScrollArea* Area;
   QList<QPushButton*> Buttons;
   QSpacerItem* CaptionSpace;
+  QString Copy;
   int Pressed = 0;
 };
 
@@ -68,7 +72,5 @@ std::unique_ptr<TQtMessageBox> MakeMessageBox(QWidget* owner, const char* text, 
 // The least width of a box with this caption: the caption in the title
 // font and the title bar's buttons beside it.
 int CaptionRoom(const QString& caption);
-// The box as plain text, the way the platform copied it to the clipboard.
-QString BoxAsText(const TQtMessageBox& box);
 
 }  // namespace ui::qt

@@ -496,6 +496,13 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
         made.push(button);
         if (b.answer === box.def) first = button;
       });
+      // Ctrl+C copies the whole box as the desktop's do; a selection made in it is copied as it is.
+      modal.dialog.addEventListener('copy', function (e) {
+        var selected = String(window.getSelection());
+        if (selected || !e.clipboardData) return;
+        e.clipboardData.setData('text/plain', box.copy);
+        e.preventDefault();
+      });
       modal.dialog.addEventListener('keydown', function (e) {
         if (e.altKey || e.ctrlKey || e.metaKey || dialogs[dialogs.length - 1] !== modal) return;
         var at = made.indexOf(document.activeElement);

@@ -87,7 +87,7 @@ int TWebScreen::ShowMessageBox(TWindow*, const char* text, const char* caption, 
   for (const TBoxButton& button : layout.Buttons)
     json.Open('{').Key("label").String(button.Label).Key("answer").Number(button.Answer).Close('}');
   json.Close(']').Key("def").Number(layout.DefaultAnswer).Key("esc").Number(layout.EscapeAnswer);
-  json.Close('}');
+  json.Key("copy").String(BoxAsText(caption, text, style, "\n")).Close('}');
   const int answer = VedanorPageMessageBox(json.Str().c_str());
   return answer != 0 ? answer : layout.AnswerWithoutButton;
 }
