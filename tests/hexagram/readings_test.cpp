@@ -146,6 +146,36 @@ TEST(HexagramReadings, AddressTheReaderAsCapitalVy) {
   }
 }
 
+TEST(HexagramReadings, BreakTheirLinesBetweenWholeWords) {
+  // The first lines are fixed as they are (18's ends in "в"); the rest is ours.
+  // A screen reader and the narrow web screen join a word hyphenated at a line
+  // end, so a compound's own hyphen there would be lost.
+  const std::set<std::string> compoundFirst = {"кое", "по", "во", "из"};
+  const std::set<std::string> compoundLast = {"то", "либо", "нибудь", "ка", "таки"};
+  for (std::int16_t number = 1; number <= 64; ++number) {
+    SCOPED_TRACE("reading " + std::to_string(number));
+    const auto lines = ReadingLines(number);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::string body = std::string(lines[i]).substr(2);
+      SCOPED_TRACE("line " + std::to_string(i + 1) + ": " + Utf8(body));
+      const std::size_t space = body.rfind(' ');
+      const std::string lastWord = body.substr(space == std::string::npos ? 0 : space + 1);
+      if (i + 1 == lines.size()) {
+        EXPECT_NE(space, std::string::npos) << "a last line of one word";
+        continue;
+      }
+      EXPECT_FALSE(lastWord.size() == 1 && IsLetter(static_cast<unsigned char>(lastWord[0])))
+          << "a one-letter word at the end";
+      if (lastWord.size() < 2 || lastWord.back() != '-') continue;
+      const std::string next = std::string(lines[i + 1]).substr(2);
+      const std::string before = Utf8(lastWord.substr(0, lastWord.size() - 1));
+      const std::string after = Utf8(next.substr(0, next.find_first_of(" ,.:;!?")));
+      EXPECT_FALSE(compoundFirst.contains(before) || compoundLast.contains(after))
+          << "a compound split at its hyphen: " << before << "-" << after;
+    }
+  }
+}
+
 TEST(BuildHexagramReading, FillsTheBufferWithTheJoinedLinesEveryTime) {
   for (const auto& row : oracle::Readings) {
     SCOPED_TRACE("reading " + std::to_string(row.Number));
