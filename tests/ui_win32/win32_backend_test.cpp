@@ -423,18 +423,19 @@ struct TFitCase {
   RECT Expected;
 };
 
-TEST(FitInside, AFramePartlyOffTheWorkAreaMovesInsideKeepingItsSize) {
+// The layer's rule on Win32's rectangles, right and bottom edges exclusive.
+TEST(KeptInside, AFramePartlyOffTheWorkAreaMovesInsideAndNoLargerThanIt) {
   const RECT area{0, 0, 1024, 738};
   const TFitCase cases[] = {
       {"inside stays", {175, 180, 625, 430}, {175, 180, 625, 430}},
       {"off the right", {900, 180, 1350, 430}, {574, 180, 1024, 430}},
       {"off the bottom", {175, 600, 625, 850}, {175, 488, 625, 738}},
       {"off the left and top", {-50, -20, 400, 230}, {0, 0, 450, 250}},
-      {"larger than the area keeps its title bar", {100, 100, 1300, 900}, {0, 0, 1200, 800}},
+      {"larger than the area is cut to it", {100, 100, 1300, 900}, {0, 0, 1024, 738}},
   };
   for (const TFitCase& testCase : cases) {
     SCOPED_TRACE(testCase.Name);
-    const RECT fitted = ui::win32::FitInside(testCase.Frame, area);
+    const RECT fitted = ui::win32::KeptInside(testCase.Frame, area);
     EXPECT_EQ(fitted.left, testCase.Expected.left);
     EXPECT_EQ(fitted.top, testCase.Expected.top);
     EXPECT_EQ(fitted.right, testCase.Expected.right);

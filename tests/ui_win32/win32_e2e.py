@@ -281,7 +281,12 @@ def numerology(person, desktop, main):
     check("numerology dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
     check("numerology dialog: edits", dialog.edits, ["", "", ""])
     dialog = person.type_into(dialog, 0, "Иванов")
-    dialog = person.tab_to(dialog, ("text", 1, ""))
+    # Ok with the first name empty: the dialog comes back, in that field.
+    person.keys("Return")
+    dialog = person.window("numerology dialog again", "numerology-again", " Кабалистика")
+    check("numerology dialog again: the surname kept", dialog.edits, ["Иванов", "", ""])
+    dialog = person.desktop.wait("the focus in the field left empty",
+                                 lambda a, ws: (w := person.desktop.current(dialog)).focus == ("text", 1, "") and w)
     dialog = person.type_into(dialog, 1, "Иван")
     dialog = person.tab_to(dialog, ("text", 2, ""))
     # An emoji and a letter Windows-1251 lacks never reach the field.

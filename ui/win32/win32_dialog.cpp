@@ -227,12 +227,12 @@ void ControlsFromWidgets(HWND window, TDialog& dialog) {
   }
 }
 
-// The first control that is not a static text takes the focus.
-HWND FirstFocus(HWND window, const TDialogTemplate& dialogTemplate) {
-  for (const TDialogItem& item : dialogTemplate.Items)
-    if (item.Class != TControlClass::Static && (item.Style & WS_VISIBLE) != 0)
-      if (const HWND widget = GetDlgItem(window, item.Id)) return widget;
-  return nullptr;
+HWND FirstFocusWidget(HWND window, const TDialogTemplate& dialogTemplate) {
+  const int focus = FirstFocus(dialogTemplate, [&](std::size_t i) {
+    const HWND edit = GetDlgItem(window, dialogTemplate.Items[i].Id);
+    return edit != nullptr && GetWindowTextLengthW(edit) == 0;
+  });
+  return focus < 0 ? nullptr : GetDlgItem(window, dialogTemplate.Items[static_cast<std::size_t>(focus)].Id);
 }
 
 // A dialog placed by its owner's client area may stand partly off a small
@@ -243,7 +243,7 @@ void KeepOnScreen(HWND window) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return;
-  const ::RECT fitted = FitInside(frame, monitor.rcWork);
+  const ::RECT fitted = KeptInside(frame, monitor.rcWork);
   if (fitted.left != frame.left || fitted.top != frame.top)
     SetWindowPos(window, nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -267,7 +267,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
       run->Dialog.SetupWindow();
       WidgetsFromControls(window, run->Dialog);
       KeepOnScreen(window);
-      if (const HWND focus = FirstFocus(window, run->Template)) {
+      if (const HWND focus = FirstFocusWidget(window, run->Template)) {
         SetFocus(focus);
         return FALSE;
       }

@@ -74,7 +74,6 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
 }  // namespace ui::win32
 
 namespace ui::win32 {
-// A frame moved into an area: the right and bottom edges first, then the left
-// and top, so a frame larger than the area keeps its title bar in it.
-::RECT FitInside(const ::RECT& frame, const ::RECT& area);
+// A frame kept inside an area by the layer's rule for every screen.
+::RECT KeptInside(const ::RECT& frame, const ::RECT& area);
 }  // namespace ui::win32

@@ -11,6 +11,7 @@ namespace {
 // The box being opened by this thread, taken by the hook as it activates.
 struct TPendingBox {
   TBoxLayout Layout;
+  std::wstring Copy;  // the whole box, as Ctrl+C copies it
   HWND Box = nullptr;
   WNDPROC Original = nullptr;
   std::vector<HWND>& Modals;
@@ -20,33 +21,7 @@ struct TPendingBox {
 thread_local TPendingBox* Pending = nullptr;
 constexpr wchar_t BoxProp[] = L"Vedanor.Box";
 
-// Caption, text and buttons between dashed lines, as Windows' own boxes copy
-// themselves; the labels as the box shows them, without their mnemonics.
-std::wstring BoxAsText(HWND box) {
-  const auto textOf = [](HWND window) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
-    return text;
-  };
-  std::wstring buttons, message;
-  for (HWND child = GetWindow(box, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
-    wchar_t className[16] = {};
-    GetClassNameW(child, className, 16);
-    std::wstring text = textOf(child);
-    if (_wcsicmp(className, L"Button") == 0) {
-      std::erase(text, L'&');
-      buttons += text + L"   ";
-    } else if (_wcsicmp(className, L"Static") == 0 && !text.empty()) {
-      message = text;
-    }
-  }
-  const std::wstring dashes(27, L'-');
-  return dashes + L"\r\n" + textOf(box) + L"\r\n" + dashes + L"\r\n" + message + L"\r\n" + dashes + L"\r\n" +
-         buttons + L"\r\n" + dashes + L"\r\n";
-}
-
-void CopyBox(HWND box) {
-  const std::wstring text = BoxAsText(box);
+void CopyBox(HWND box, const std::wstring& text) {
   if (!OpenClipboard(box)) return;
   EmptyClipboard();
   if (const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t))) {
@@ -72,7 +47,7 @@ LRESULT CALLBACK BoxProc(HWND box, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_CLOSE && GetDlgItem(box, IDCANCEL) == nullptr)
     return CallWindowProcW(original, box, WM_COMMAND, MAKEWPARAM(pending->Layout.AnswerWithoutButton, BN_CLICKED), 0);
   if (message == WM_COPY) {
-    CopyBox(box);
+    CopyBox(box, pending->Copy);
     return 0;
   }
   if (message == WM_NCDESTROY) {
@@ -113,7 +88,7 @@ LRESULT CALLBACK CopyHook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == MSGF_DIALOGBOX && Pending != nullptr && Pending->Box != nullptr && message->message == WM_KEYDOWN &&
       (message->wParam == 'C' || message->wParam == VK_INSERT) && GetKeyState(VK_CONTROL) < 0 &&
       (message->hwnd == Pending->Box || IsChild(Pending->Box, message->hwnd))) {
-    CopyBox(Pending->Box);
+    CopyBox(Pending->Box, Pending->Copy);
     return TRUE;
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -134,7 +109,8 @@ UINT SystemStyle(unsigned style) {
 }  // namespace
 
 int TWin32Screen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
-  TPendingBox pending{BoxLayoutFor(style), nullptr, nullptr, State->Modals, Pending};
+  TPendingBox pending{BoxLayoutFor(style), ToWide(BoxAsText(caption, text, style, "\r\n")), nullptr, nullptr,
+                      State->Modals, Pending};
   Pending = &pending;
   const HHOOK hook = SetWindowsHookExW(WH_CBT, &BoxHook, nullptr, GetCurrentThreadId());
   const HHOOK copyHook = SetWindowsHookExW(WH_MSGFILTER, &CopyHook, nullptr, GetCurrentThreadId());

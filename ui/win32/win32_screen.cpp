@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "ui/placement.h"
 #include "ui/session.h"
 #include "ui/win32/win32_internal.h"
 #include "ui/win32/win32_text.h"
@@ -63,20 +64,15 @@ HMENU BuildMenu(int menuId) {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   if (!GetMonitorInfoW(MonitorFromRect(&frame, MONITOR_DEFAULTTONEAREST), &monitor)) return frame;
-  return FitInside(frame, monitor.rcWork);
+  return KeptInside(frame, monitor.rcWork);
 }
 
 }  // namespace
 
-::RECT FitInside(const ::RECT& frame, const ::RECT& area) {
-  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-  int left = frame.left, top = frame.top;
-  if (left + width > area.right) left = area.right - width;
-  if (top + height > area.bottom) top = area.bottom - height;
-  // A window larger than the area keeps its title bar and left edge in it.
-  left = std::max(left, static_cast<int>(area.left));
-  top = std::max(top, static_cast<int>(area.top));
-  return {left, top, left + width, top + height};
+::RECT KeptInside(const ::RECT& frame, const ::RECT& area) {
+  const TPixelRect kept = KeepInside({frame.left, frame.top, frame.right - frame.left, frame.bottom - frame.top},
+                                     {area.left, area.top, area.right - area.left, area.bottom - area.top});
+  return {kept.Left, kept.Top, kept.Left + kept.Width, kept.Top + kept.Height};
 }
 
 TWin32Screen::TWin32Screen() : State(std::make_unique<TState>()) { State->Instance = GetModuleHandleW(nullptr); }
