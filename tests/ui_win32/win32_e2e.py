@@ -96,11 +96,18 @@ class Desktop:
             raise Failure(f"the driver ended at {command!r}")
         return json.loads(line)
 
-    def end_session(self):
+    def end_session(self, name):
         """Wine's own end of the session: WM_QUERYENDSESSION to every window,
-        then WM_ENDSESSION; wineboot's exit code is 0 when every program agreed."""
-        return subprocess.Popen([wine.WINE, "wineboot", "--end-session"], env=self.wine.env,
-                                stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        then WM_ENDSESSION; wineboot's exit code is 0 when every program agreed.
+        Its account goes to a log: its errors, and any program it had to end
+        itself because that one was still running after WM_ENDSESSION."""
+        path = self.out_dir / f"wineboot-{name}-{self.wine.dpi}.log"
+        with open(path, "wb") as log:
+            process = subprocess.Popen([wine.WINE, "wineboot", "--end-session"],
+                                       env=dict(self.wine.env, WINEDEBUG="-all,err+all,+wineboot"),
+                                       stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT)
+        process.log = path
+        return process
 
     def windows(self):
         answer = self.ask("windows")
@@ -391,7 +398,7 @@ def exits(person, desktop, main, program, deadline):
     main = person.back_to_main("close-declined")
 
     # The session's end: No refuses it.
-    ending = desktop.end_session()
+    ending = desktop.end_session("refused")
     box = question(person, "session end question", "session-question")
     desktop.ask(f"click {box.control('button', 1)['hwnd']}")
     check("the session's end after No (wineboot: 1 when refused)", ending.wait(deadline.left(30)), 1)
@@ -414,11 +421,15 @@ def session_end_over_dialog(person, desktop, main, program, deadline):
     question goes over the dialog, Yes lets the session end the program."""
     person.post_command(main, CM_DREAMBOOK)
     dialog = person.window("dream dialog", "session-dialog", " Сонник")
-    ending = desktop.end_session()
+    ending = desktop.end_session("agreed")
     box = question(person, "session end over the dialog", "session-over-dialog")
     check("the question's owner", box.data["owner"], dialog.hwnd)
     person.keys("Return")
     check("the session's end after Yes (wineboot: 0 when agreed)", ending.wait(deadline.left(30)), 0)
+    # Right after the last WM_ENDSESSION wineboot ends what still runs, with
+    # code 0: only a program gone by itself shows its own exit code below.
+    check("the program gone by itself at the session's end (wineboot did not end it)",
+          "terminating process" in ending.log.read_text(errors="replace"), False)
     try:
         code = program.wait(deadline.left(20))
     except subprocess.TimeoutExpired:

@@ -202,10 +202,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
       return agreed ? TRUE : FALSE;
     }
     case WM_ENDSESSION:
-      // Nothing is stored: the session's end ends the program. Another
-      // program's refusal keeps it, and its close asks again.
-      if (wParam != FALSE && !QuitPosted()) ui::PostQuitMessage(0);
-      if (wParam == FALSE) state.CloseGranted = false;
+      // Windows may end the process at any moment once this returns, so the
+      // program ends here, with its own code, instead of racing that through
+      // its loops; nothing is stored. Another program's refusal keeps it, and
+      // its close asks again.
+      if (wParam != FALSE) screen->EndProgram(0);
+      state.CloseGranted = false;
       return 0;
     case WM_PAINT: {
       ::PAINTSTRUCT paint{};
