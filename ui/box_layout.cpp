@@ -1,5 +1,7 @@
 #include "ui/box_layout.h"
 
+#include <algorithm>
+
 #include "ui/win1251.h"
 #include "ui/windows.h"
 
@@ -25,6 +27,43 @@ TBoxLayout BoxLayoutFor(unsigned style) {
   if ((style & MB_TYPEMASK) == MB_YESNO) return {IconFor(style), YesNo, IDYES, IDNO, IDNO};
   // Esc and the close box answer OK, as they did.
   return {IconFor(style), OkOnly, IDOK, IDOK, IDOK};
+}
+
+namespace {
+
+// The letters a box's text can hold: Windows-1251 has Latin and Cyrillic ones.
+bool IsLetter(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c <= 0x24F && c != 0xD7 && c != 0xF7) ||
+         (c >= 0x400 && c <= 0x4FF);
+}
+
+}  // namespace
+
+std::vector<std::size_t> BrokenWordJoints(std::u32string_view text) {
+  std::vector<std::size_t> joints;
+  for (std::size_t i = 1; i + 2 < text.size(); ++i) {
+    if (text[i] != U'-' || !IsLetter(text[i - 1])) continue;
+    const std::size_t lineBreak = text[i + 1] == U'\r' && text[i + 2] == U'\n' ? 2 : text[i + 1] == U'\n' ? 1 : 0;
+    if (lineBreak == 0 || i + lineBreak + 1 >= text.size() || !IsLetter(text[i + lineBreak + 1])) continue;
+    for (std::size_t k = 0; k <= lineBreak; ++k) joints.push_back(i + k);
+    i += lineBreak;
+  }
+  return joints;
+}
+
+std::string ReaderText(const char* text) {
+  std::u32string points;
+  for (const char* c = text != nullptr ? text : ""; *c != '\0'; ++c) points += detail::DecodeWin1251(static_cast<unsigned char>(*c));
+  const std::vector<std::size_t> joints = BrokenWordJoints(points);
+  std::string reader;
+  for (std::size_t i = 0, next = 0; text != nullptr && text[i] != '\0'; ++i) {
+    if (next < joints.size() && joints[next] == i) {
+      ++next;
+      continue;
+    }
+    reader += text[i];
+  }
+  return reader;
 }
 
 std::string BoxAsText(const char* caption, const char* text, unsigned style, std::string_view lineEnd) {

@@ -3,9 +3,11 @@
 // its buttons with their labels and answers, which one Enter and Esc press,
 // and the answer when the box goes without a button.
 
+#include <cstddef>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace ui {
 
@@ -30,5 +32,12 @@ TBoxLayout BoxLayoutFor(unsigned style);
 // caption, text and buttons between dashed lines, every line ended with the
 // platform's lineEnd, the text's own line breaks too. Windows-1251.
 std::string BoxAsText(const char* caption, const char* text, unsigned style, std::string_view lineEnd);
+
+// What a screen reader is not given of a text: the hyphen and the line break
+// (LF or CR LF) of each word broken at a line's end between two letters, so
+// that it hears the word whole. Their positions, in order.
+std::vector<std::size_t> BrokenWordJoints(std::u32string_view text);
+// A box's text as a screen reader is given it, its broken words whole. Windows-1251.
+std::string ReaderText(const char* text);
 
 }  // namespace ui

@@ -173,6 +173,23 @@ TEST(BoxLayout, ABoxCopiesAsCaptionTextAndButtonsBetweenDashesInThePlatformsLine
                 dashes + "\r\n");
 }
 
+TEST(BoxLayout, AReaderHearsAWordBrokenAtALineEndWhole) {
+  using namespace ui::literals;
+  const struct {
+    const char* Text;
+    const char* Heard;
+  } cases[] = {
+      {"Это муж-\r\nская черта."_cp1251, "Это мужская черта."_cp1251},
+      {"имити-\nрует"_cp1251, "имитирует"_cp1251},             // a line end of LF alone
+      {"Мать-Землю"_cp1251, "Мать-Землю"_cp1251},               // a hyphen inside a line stays
+      {"сила -\r\nвот"_cp1251, "сила -\r\nвот"_cp1251},         // a dash after a space is no break in a word
+      {"1970-\r\nй год"_cp1251, "1970-\r\nй год"_cp1251},       // nor one after a digit
+      {"слово-\r\n"_cp1251, "слово-\r\n"_cp1251},               // nothing after the break
+      {"a-\r\nb c-\nd"_cp1251, "ab cd"_cp1251},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ui::Win1251ToUtf8(ui::ReaderText(c.Text)), ui::Win1251ToUtf8(c.Heard)) << ui::Win1251ToUtf8(c.Text);
+}
+
 TEST(BoxLayout, YesNoAsksOkTellsAndEachKnowsItsKeys) {
   const ui::TBoxLayout question = ui::BoxLayoutFor(0x0004 | 0x0020);  // MB_YESNO | MB_ICONQUESTION
   EXPECT_EQ(question.Icon, ui::TBoxIcon::Question);

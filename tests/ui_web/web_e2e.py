@@ -184,14 +184,22 @@ class Person:
     def buttons(self, dialog):
         return [t.name for t in self.things(dialog, "button") if t.name != CLOSE_BOX]
 
-    def box(self, what, shot, caption, text=None, buttons=oracle.OK, count=1):
+    def box(self, what, shot, caption, text=None, buttons=oracle.OK, count=1, heard=None):
+        """A screen reader is told the text with its broken words whole, or, with heard, what
+        starts as heard(text) says."""
         dialog = self.top(what, "alertdialog", caption, count)
-        described = dialog.attribute("aria-describedby")
-        shown = self.session.find_all(f"#{described}", dialog)
-        check(f"{what}: described by one text", len(shown), 1)
+        shown = self.session.find_all(".boxtext", dialog)
+        check(f"{what}: one text", len(shown), 1)
         said = shown[0].text
         if text is not None:
             check(f"{what}: text", said, text)
+        described = self.session.find_all(f"#{dialog.attribute('aria-describedby')}", dialog)
+        check(f"{what}: described by one text", len(described), 1)
+        told = described[0].property("textContent")
+        if heard is None:
+            check(f"{what}: told a reader", told, re.sub(r"(?<=[^\W\d_])-\n(?=[^\W\d_])", "", said))
+        else:
+            check(f"{what}: told a reader {heard(said)!r}...", told.startswith(heard(said)), True)
         check(f"{what}: buttons", self.buttons(dialog), list(buttons))
         check(f"{what}: focus", self.focus(), ("button", buttons[0]))
         self.shot(shot)
@@ -228,7 +236,12 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
         person.dialog(f"casting dialog {throw}", f"casting-throw-{throw}", " Гексаграммы",
                       ["Нажмите клавишу Enter."], ["Enter"], ("button", "Enter"))
         person.press("Enter")
-    number = oracle.drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы"), numbers)
+    def in_words(picture):  # ян and инь from the top, as the desktop tells it
+        words = ", ".join("ян" if row.startswith(oracle.SOLID) else "инь" for row in picture.split("\n"))
+        return f"Гексаграмма, черты сверху вниз: {words}. "
+
+    number = oracle.drawn_hexagram(person.box("casting picture", "casting-picture", " Гексаграммы", heard=in_words),
+                                   numbers)
     person.log(f"the picture shows hexagram {number}")
     person.press("Enter")
     reading = person.box("casting reading", "casting-reading", " Гексаграммы")

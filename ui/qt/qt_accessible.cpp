@@ -66,11 +66,15 @@ TTextItem TextItem(const QString& text, int offset, QAccessible::TextBoundaryTyp
 TSpokenText SpokenText(const QString& shown) {
   TSpokenText spoken;
   spoken.Text.reserve(shown.size());
+  // A box's text is Windows-1251's, all of it in one UTF-16 unit a character.
+  std::u32string points;
+  points.reserve(static_cast<std::size_t>(shown.size()));
+  for (const QChar c : shown) points += static_cast<char32_t>(c.unicode());
+  const std::vector<std::size_t> joints = BrokenWordJoints(points);
+  std::size_t next = 0;
   for (int i = 0; i < shown.size(); ++i) {
-    const bool brokenWord = shown[i] == u'-' && i > 0 && shown[i - 1].isLetter() && i + 2 < shown.size() &&
-                            shown[i + 1] == u'\n' && shown[i + 2].isLetter();
-    if (brokenWord) {
-      ++i;  // the hyphen and the line break go; the word goes on
+    if (next < joints.size() && joints[next] == static_cast<std::size_t>(i)) {
+      ++next;  // the hyphen and the line break go; the word goes on
       continue;
     }
     spoken.Text += shown[i];

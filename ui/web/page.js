@@ -485,8 +485,10 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
         var icon = el('span', { cls: 'boxicon', 'aria-hidden': 'true' }, row);
         icon.innerHTML = '<svg viewBox="0 0 32 32" width="32" height="32">' + ICONS[box.icon] + '</svg>';
       }
+      // The text as drawn, and apart from it what a reader hears of it.
+      el('div', { cls: 'boxtext', 'aria-hidden': 'true', text: box.text.replace(/\r\n/g, '\n') }, row);
       var textId = newId('text');
-      el('div', { id: textId, cls: 'boxtext', text: box.text.replace(/\r\n/g, '\n') }, row);
+      el('div', { id: textId, cls: 'unseen', text: box.reader.replace(/\r\n/g, '\n') }, row);
       modal.dialog.setAttribute('aria-describedby', textId);
       var buttons = el('div', { cls: 'boxbuttons' }, modal.body);
       var made = [], first = null;

@@ -77,7 +77,12 @@ class TWebDC : public TDeviceContext {
 
 }  // namespace
 
-int TWebScreen::ShowMessageBox(TWindow*, const char* text, const char* caption, unsigned style) {
+int TWebScreen::ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) {
+  return ShowDescribedBox(owner, text, caption, style, nullptr);
+}
+
+int TWebScreen::ShowDescribedBox(TWindow*, const char* text, const char* caption, unsigned style,
+                                 const char* description) {
   if (Quitting) return 0;
   const TBoxLayout layout = BoxLayoutFor(style);
   TJson json;
@@ -87,7 +92,9 @@ int TWebScreen::ShowMessageBox(TWindow*, const char* text, const char* caption, 
   for (const TBoxButton& button : layout.Buttons)
     json.Open('{').Key("label").String(button.Label).Key("answer").Number(button.Answer).Close('}');
   json.Close(']').Key("def").Number(layout.DefaultAnswer).Key("esc").Number(layout.EscapeAnswer);
-  json.Key("copy").String(BoxAsText(caption, text, style, "\n")).Close('}');
+  json.Key("copy").String(BoxAsText(caption, text, style, "\n"));
+  // What a screen reader hears: the words for a picture, else the text with its broken words whole.
+  json.Key("reader").String(description != nullptr ? std::string(description) : ReaderText(text)).Close('}');
   const int answer = VedanorPageMessageBox(json.Str().c_str());
   return answer != 0 ? answer : layout.AnswerWithoutButton;
 }

@@ -11,6 +11,8 @@ namespace ui::web {
 class TWebScreen : public TScreen {
  public:
   int ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) override;
+  int ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                       const char* description) override;
   int RunDialog(TDialog& dialog) override;
   void Invalidate(TWindow& window, bool erase) override;
   bool CreateMainWindow(TWindow& window) override;
