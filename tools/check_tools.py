@@ -128,8 +128,8 @@ OPERATORS = ("&&", "||", ";;", "<<-", "<<", ">>", "<&", ">&", "<>", ">|", ";", "
 WORD_END = " \t\n;&|<>()"
 
 
-def match_paren(text, i):
-    """The index of the ")" that closes the "(" at i, past quotes and nested parentheses."""
+def match_close(text, i, opening="(", closing=")"):
+    """The index of the closing that closes the opening at i, past quotes and nested pairs."""
     depth = 0
     while i < len(text):
         c = text[i]
@@ -144,50 +144,31 @@ def match_paren(text, i):
             i += 1
             while i < len(text) and text[i] != '"':
                 i += 2 if text[i] == "\\" else 1
-        elif c == "(":
+        elif c == opening:
             depth += 1
-        elif c == ")":
+        elif c == closing:
             depth -= 1
             if depth == 0:
                 return i
         i += 1
-    raise ValueError("an unclosed parenthesis")
-
-
-def match_brace(text, i):
-    depth = 0
-    while i < len(text):
-        c = text[i]
-        if c == "\\":
-            i += 1
-        elif c in "'\"":
-            end = text.find(c, i + 1)
-            i = end if end > 0 else len(text)
-        elif c == "{":
-            depth += 1
-        elif c == "}":
-            depth -= 1
-            if depth == 0:
-                return i
-        i += 1
-    raise ValueError("an unclosed ${")
+    raise ValueError(f"an unclosed {opening}")
 
 
 def read_dollar(text, i, line, subs):
     """An expansion at text[i] == "$"; returns its end. Command substitutions go to subs."""
     if text.startswith("$((", i):
-        end = match_paren(text, i + 1)
+        end = match_close(text, i + 1)
         # Arithmetic runs nothing, but a substitution inside it does.
         for token in sh_tokens(text[i + 3:end - 1], line):
             if isinstance(token, Word):
                 subs.extend(token.subs)
         return end + 1
     if text.startswith("$(", i):
-        end = match_paren(text, i + 1)
+        end = match_close(text, i + 1)
         subs.append((text[i + 2:end], line))
         return end + 1
     if text.startswith("${", i):
-        return match_brace(text, i + 1) + 1
+        return match_close(text, i + 1, "{", "}") + 1
     match = re.compile(r"\$([A-Za-z_][A-Za-z0-9_]*|[0-9@*#?$!-])").match(text, i)
     return match.end() if match else i + 1
 
@@ -1163,11 +1144,11 @@ def find_modules(names):
     code = ("import importlib.util, sys\n"
             "for name in sys.argv[1:]:\n"
             "    try:\n"
-            "        spec = importlib.util.find_spec(name)\n"
+            "        found = importlib.util.find_spec(name)\n"
             "    except Exception:\n"
-            "        spec = None\n"
-            "    where = spec and (spec.origin if spec.origin not in (None, 'built-in', 'frozen') else\n"
-            "        next(iter(spec.submodule_search_locations or []), None))\n"
+            "        found = None\n"
+            "    where = found and (found.origin if found.origin not in (None, 'built-in', 'frozen') else\n"
+            "        next(iter(found.submodule_search_locations or []), None))\n"
             "    print(name, where or '')\n")
     result = subprocess.run(["/usr/bin/python3", "-c", code, *names], capture_output=True, text=True)
     places = {}
