@@ -154,6 +154,15 @@ def match_close(text, i, opening="(", closing=")"):
     raise ValueError(f"an unclosed {opening}")
 
 
+def read_expansion(text, i, line, subs):
+    """A $ expansion or a `command` at text[i]; returns its end. Commands go to subs."""
+    if text[i] == "$":
+        return read_dollar(text, i, line, subs)
+    end = text.index("`", i + 1)
+    subs.append((text[i + 1:end], line))
+    return end + 1
+
+
 def read_dollar(text, i, line, subs):
     """An expansion at text[i] == "$"; returns its end. Command substitutions go to subs."""
     if text.startswith("$((", i):
@@ -196,34 +205,22 @@ def read_word(text, i, line):
                 if text[i] == "\\":
                     value.append(text[i + 1] if text[i + 1] in '$`"\\\n' else text[i:i + 2])
                     i += 2
-                elif text[i] == "$":
-                    end = read_dollar(text, i, here, subs)
+                elif text[i] in "$`":
+                    end = read_expansion(text, i, here, subs)
                     value.append(text[i:end])
                     literal = False
                     i = end
-                elif text[i] == "`":
-                    end = text.index("`", i + 1)
-                    subs.append((text[i + 1:end], here))
-                    value.append(text[i:end + 1])
-                    literal = False
-                    i = end + 1
                 else:
                     value.append(text[i])
                     i += 1
             if i >= n:
                 raise ValueError('an unclosed "')
             i += 1
-        elif c == "$":
-            end = read_dollar(text, i, here, subs)
+        elif c in "$`":
+            end = read_expansion(text, i, here, subs)
             value.append(text[i:end])
             literal = False
             i = end
-        elif c == "`":
-            end = text.index("`", i + 1)
-            subs.append((text[i + 1:end], here))
-            value.append(text[i:end + 1])
-            literal = False
-            i = end + 1
         else:
             value.append(c)
             i += 1
