@@ -4,8 +4,11 @@
 #include <stdexcept>
 #include <utility>
 
+#include "resources/resources.h"
 #include "ui/box_layout.h"
 #include "ui/dialog_manager.h"
+#include "ui/dialog_run.h"
+#include "ui/resources.h"
 #include "ui/edit_text.h"
 #include "ui/win1251.h"
 
@@ -45,7 +48,11 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 }  // namespace
 
-TScriptedScreen::TScriptedScreen() { SetScreen(this); }
+// The program's own dialogs, as the program registers them at start.
+TScriptedScreen::TScriptedScreen() {
+  UseResources(res::ProgramResources);
+  SetScreen(this);
+}
 
 TScriptedScreen::~TScriptedScreen() { SetScreen(nullptr); }
 
@@ -72,6 +79,94 @@ int TScriptedScreen::ShowMessageBox(TWindow* owner, const char* text, const char
   return answer;
 }
 
+namespace {
+
+std::u32string CodePoints(std::string_view win1251) {
+  std::u32string out;
+  for (const char c : win1251) out += static_cast<char32_t>(detail::DecodeWin1251(static_cast<unsigned char>(c)));
+  return out;
+}
+
+}  // namespace
+
+// The dialog as the layer makes it, its controls kept as plain values and
+// played from the script.
+class TScriptedDialog : public TNativeDialog {
+ public:
+  TScriptedDialog(TScriptedScreen& screen, TDialog& dialog, TDialogAnswer answer)
+      : Screen(screen), Dialog(dialog), Answer(std::move(answer)) {}
+
+  void MakeControl(std::size_t, const TControlSpec& spec) override { Controls.push_back({spec, {}, {}, -1}); }
+  void SetEditText(std::size_t index, std::string_view win1251) override {
+    Controls[index].Text = CodePoints(win1251);
+    Opened += ' ' + Quoted(Visible(std::string(win1251).c_str()));
+  }
+  std::string EditText(std::size_t index, std::size_t maxChars) override {
+    // Typed as a user types it; the screen has no Unicode tables to decompose with.
+    return FitToEdit(Controls[index].Text, maxChars, nullptr);
+  }
+  void SetListItems(std::size_t index, std::span<const char* const> items, int selection) override {
+    Controls[index].Items.assign(items.begin(), items.end());
+    Controls[index].Selection = selection;
+    Opened += " list " + std::to_string(items.size()) + " selected " + std::to_string(selection);
+  }
+  int ListSelection(std::size_t index) override { return Controls[index].Selection; }
+  void Focus(std::size_t index) override { Focused = static_cast<int>(index); }
+  int FocusedControl() override { return Focused; }
+  void End(int code) override { Code = code; }
+
+  int Wait(TDialogRun& run) override {
+    // Any font will do: nothing here is measured.
+    run.Open(*this, {6, 13});
+    Screen.DialogFocus.push_back(Focused >= 0 ? Controls[static_cast<std::size_t>(Focused)].Spec.Id : 0);
+    if (Screen.WhileModal) Screen.WhileModal();
+    if (Screen.QuitCode >= 0) Answer.Kind = TDialogAnswer::Quit;
+    for (const TTyped& typed : Answer.Edits) {
+      const int index = run.IndexOf(typed.Id);
+      if (index < 0 || Controls[static_cast<std::size_t>(index)].Spec.Class != TControlClass::Edit)
+        throw std::logic_error("dialog " + std::to_string(Dialog.ResourceId) + " has no edit " + std::to_string(typed.Id));
+      if (Answer.Kind == TDialogAnswer::Ok) Controls[static_cast<std::size_t>(index)].Text = Utf8ToCodePoints(typed.Text);
+    }
+    if (Answer.Kind == TDialogAnswer::Ok && Answer.Select != -2)
+      for (TControl& control : Controls)
+        if (control.Spec.Class == TControlClass::ListBox) control.Selection = Answer.Select;
+    switch (Answer.Kind) {
+      case TDialogAnswer::Ok: run.Press(IDOK); break;
+      case TDialogAnswer::Cancel: run.Press(IDCANCEL); break;
+      case TDialogAnswer::CloseBox:
+        run.Key(TDialogKey::CloseBox);
+        Opened += " closed";
+        break;
+      case TDialogAnswer::Fail: break;
+      case TDialogAnswer::Quit:
+        // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
+        if (Screen.QuitCode < 0) PostQuitMessage(Answer.FailStatus);
+        Opened += " quit";
+        return 0;
+    }
+    if (Code == 0)
+      throw std::logic_error("dialog " + std::to_string(Dialog.ResourceId) + " stayed open after its scripted answer");
+    return Code;
+  }
+
+  // What the dialog shows as it opens.
+  std::string Opened;
+
+ private:
+  struct TControl {
+    TControlSpec Spec;
+    std::u32string Text;
+    std::vector<const char*> Items;
+    int Selection;
+  };
+  TScriptedScreen& Screen;
+  TDialog& Dialog;
+  TDialogAnswer Answer;
+  std::vector<TControl> Controls;
+  int Focused = -1;
+  int Code = 0;
+};
+
 int TScriptedScreen::RunDialog(TDialog& dialog) {
   if (DialogAnswers.empty())
     throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " came with no answer scripted");
@@ -82,44 +177,12 @@ int TScriptedScreen::RunDialog(TDialog& dialog) {
     Transcript.push_back(line + " failed " + std::to_string(answer.FailStatus));
     return answer.FailStatus;
   }
-  dialog.SetupWindow();
-  if (WhileModal) WhileModal();
-  if (QuitCode >= 0) answer.Kind = TDialogAnswer::Quit;
-  for (const TTyped& typed : answer.Edits)
-    if (dynamic_cast<TEdit*>(dialog.FindControl(typed.Id)) == nullptr)
-      throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " has no edit " + std::to_string(typed.Id));
-  // What the dialog shows as it opens.
-  for (const auto& control : dialog.Controls()) {
-    if (auto* e = dynamic_cast<TEdit*>(control.get())) {
-      line += ' ';
-      line += Quoted(Visible(e->GetText().c_str()));
-      if (answer.Kind != TDialogAnswer::Ok) continue;
-      for (const TTyped& typed : answer.Edits)
-        if (typed.Id == e->Id)
-          // Typed as a user types it; the screen has no Unicode tables to decompose with.
-          e->SetText(FitToEdit(Utf8ToCodePoints(typed.Text), e->MaxChars(), nullptr));
-    } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
-      line += " list " + std::to_string(list->Items.size()) + " selected " + std::to_string(list->Selection);
-      if (answer.Kind == TDialogAnswer::Ok && answer.Select != -2) list->Selection = answer.Select;
-    }
-  }
-  int code = 0;
-  switch (answer.Kind) {
-    case TDialogAnswer::Ok: code = dialog.ButtonPressed(IDOK); break;
-    case TDialogAnswer::Cancel: code = dialog.ButtonPressed(IDCANCEL); break;
-    case TDialogAnswer::CloseBox:
-      code = dialog.ButtonPressed(DialogKeyAction(TDialogKey::CloseBox, false).ButtonId);
-      line += " closed";
-      break;
-    case TDialogAnswer::Fail: break;
-    case TDialogAnswer::Quit:
-      // The toolkit ends the dialog's loop along with the message loop; no button was pressed.
-      if (QuitCode < 0) PostQuitMessage(answer.FailStatus);
-      code = DialogCodeWithoutButton();
-      line += " quit";
-      break;
-  }
-  Transcript.push_back(line + " -> " + std::to_string(code));
+  const TDialogTemplate* dialogTemplate = FindDialogTemplate(dialog.ResourceId);
+  if (dialogTemplate == nullptr) throw std::logic_error("dialog " + std::to_string(dialog.ResourceId) + " has no template");
+  TScriptedDialog native(*this, dialog, std::move(answer));
+  TDialogRun run(dialog, *dialogTemplate);
+  const int code = run.Run(native);
+  Transcript.push_back(line + native.Opened + " -> " + std::to_string(code));
   return code;
 }
 

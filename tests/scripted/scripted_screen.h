@@ -82,6 +82,8 @@ class TScriptedScreen : public ui::TScreen {
   std::vector<std::string> BoxTexts;
   std::vector<std::string> BoxDescriptions;  // each box's, empty for a plain one
   std::string Described;
+  // The id of the control each dialog opened in, 0 for none.
+  std::vector<int> DialogFocus;
 };
 
 }  // namespace scripted

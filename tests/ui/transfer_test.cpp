@@ -5,6 +5,7 @@
 #include "tests/scripted/scripted_screen.h"
 #include "ui/collection.h"
 #include "ui/objects.h"
+#include "ui/resources.h"
 #include "ui/win1251.h"
 
 using namespace ui::literals;
@@ -23,9 +24,19 @@ struct TRecord {
 // A dialog with two edits and a list, and a way to see it was destroyed.
 static_assert(offsetof(TRecord, List) == 8 && offsetof(TRecord, Selection) == 8 + sizeof(ui::TStrCollection*));
 
+constexpr std::uint32_t ChildEdit = ui::WS_CHILD | ui::WS_VISIBLE | ui::WS_TABSTOP;
+constexpr ui::TDialogItem ProbeItems[] = {
+    {ui::TControlClass::Edit, 101, 4, 4, 60, 12, ChildEdit, ""},
+    {ui::TControlClass::Edit, 102, 4, 20, 60, 12, ChildEdit, ""},
+    {ui::TControlClass::ListBox, 103, 4, 36, 60, 40, ui::WS_CHILD | ui::WS_VISIBLE, nullptr},
+    {ui::TControlClass::Button, ui::IDOK, 70, 4, 40, 14, ChildEdit, "OK"},
+};
+constexpr ui::TDialogTemplate ProbeTemplates[] = {{900, 0, 0, 0, 120, 80, "Probe", nullptr, 0, ProbeItems}};
+constexpr ui::TResourceTable ProbeResources{{}, ProbeTemplates, {}};
+
 class TProbeDialog : public ui::TDialog {
  public:
-  TProbeDialog(ui::TWindow* parent, bool* destroyed) : TDialog(parent, 150), Destroyed(destroyed) {
+  TProbeDialog(ui::TWindow* parent, bool* destroyed) : TDialog(parent, 900), Destroyed(destroyed) {
     new ui::TEdit(this, 101, 5);
     new ui::TEdit(this, 102, 3);
     new ui::TListBox(this, 103);
@@ -39,6 +50,7 @@ class TProbeDialog : public ui::TDialog {
 class TransferTest : public testing::Test {
  protected:
   TransferTest() : Strings(3, 1) {
+    ui::UseResources(ProbeResources);
     screen.MainWindow = &window;
     for (const char* s : {"в", "а", "б"}) Strings.Insert(s);
     std::strcpy(Record.Name, "abc");
@@ -63,7 +75,7 @@ class TransferTest : public testing::Test {
 
 TEST_F(TransferTest, OpeningShowsTheRecordAndOkWritesTheControlsBack) {
   EXPECT_EQ(Run(scripted::Ok({{101, "Иванов"}, {102, "1970"}})), ui::IDOK);
-  EXPECT_EQ(screen.Transcript, (std::vector<std::string>{R"(dialog 150 "abc" "05" list 3 selected 1 -> 1)"}));
+  EXPECT_EQ(screen.Transcript, (std::vector<std::string>{R"(dialog 900 "abc" "05" list 3 selected 1 -> 1)"}));
   // Each edit keeps its width less one for the zero: 4 and 2 characters.
   EXPECT_EQ(ui::Win1251ToUtf8(Record.Name), "Иван");
   EXPECT_EQ(std::string(Record.Year), "19");
@@ -78,7 +90,7 @@ TEST_F(TransferTest, ListSelectionAndNoSelectionAreStored) {
   EXPECT_EQ(Record.Selection, -1);
   // Opening with no selection selects nothing.
   Run(scripted::Ok());
-  EXPECT_EQ(screen.Transcript.back(), R"(dialog 150 "abc" "05" list 3 selected -1 -> 1)");
+  EXPECT_EQ(screen.Transcript.back(), R"(dialog 900 "abc" "05" list 3 selected -1 -> 1)");
 }
 
 TEST_F(TransferTest, AnyOtherEndLeavesTheRecordUntouched) {
@@ -102,7 +114,7 @@ TEST_F(TransferTest, ADialogThatFailsAsksWhetherToContinue) {
   EXPECT_TRUE(destroyed);
   EXPECT_EQ(std::memcmp(&before, &Record, sizeof Record), 0);
   EXPECT_EQ(screen.Transcript, (std::vector<std::string>{
-                                   "dialog 150 failed -1",
+                                   "dialog 900 failed -1",
                                    R"(box none 0x14 "Application Error" "Error code = -1. Continue?")",
                                }));
 }

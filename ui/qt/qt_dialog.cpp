@@ -1,5 +1,7 @@
 #include "ui/qt/qt_dialog.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QFrame>
@@ -55,24 +57,19 @@ Qt::Alignment StaticAlignment(std::uint32_t style) {
   }
 }
 
-QString ItemText(const TDialogItem& item) { return item.Text != nullptr ? ToQString(item.Text) : QString(); }
-
-QWidget* MakeButton(const TDialogItem& item, QWidget* parent) {
-  auto* button = new QPushButton(ItemText(item), parent);
+QWidget* MakeButton(const TControlSpec& spec, QWidget* parent) {
+  auto* button = new QPushButton(ToQString(spec.Text), parent);
   // The dialog decides what Enter does, not the toolkit's default button.
   button->setAutoDefault(false);
   button->setDefault(false);
-  button->setFocusPolicy((item.Style & WS_TABSTOP) != 0 ? Qt::StrongFocus : Qt::ClickFocus);
   return button;
 }
 
-QWidget* MakeEdit(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
-  auto* edit = new QLineEdit(ItemText(item), parent);
-  std::size_t limit = 32767;
-  if (const auto* control = dynamic_cast<const TEdit*>(dialog.FindControl(item.Id))) limit = control->MaxChars();
+QWidget* MakeEdit(const TControlSpec& spec, QWidget* parent) {
+  auto* edit = new QLineEdit(ToQString(spec.Text), parent);
   // The validator holds the limit, so a long paste is cut rather than refused.
-  edit->setValidator(new TWin1251Validator(limit, edit));
-  edit->setFrame((item.Style & WS_BORDER) != 0);
+  edit->setValidator(new TWin1251Validator(spec.MaxChars, edit));
+  edit->setFrame((spec.Style & WS_BORDER) != 0);
   return edit;
 }
 
@@ -112,22 +109,19 @@ class TQtListBox : public QListWidget {
   QRect Template;
 };
 
-QWidget* MakeListBox(const TDialogItem& item, QWidget* parent) {
+QWidget* MakeListBox(const TControlSpec& spec, QWidget* parent) {
   auto* list = new TQtListBox(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setVerticalScrollBarPolicy((item.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy((spec.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setFrameShape((item.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+  list->setFrameShape((spec.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
   list->setFrameShadow(QFrame::Plain);
   list->setUniformItemSizes(true);
-  // Without a tab stop the list could not be reached from the keyboard at
-  // all once left; it keeps the focus it starts with and Tab comes back to it.
-  list->setFocusPolicy(Qt::StrongFocus);
   return list;
 }
 
-QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
-  if ((item.Style & SS_TYPEMASK) == SS_BLACKFRAME) {
+QWidget* MakeStatic(const TControlSpec& spec, QWidget* parent) {
+  if (spec.Frame) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(1);
@@ -136,10 +130,10 @@ QWidget* MakeStatic(const TDialogItem& item, QWidget* parent) {
     frame->setPalette(palette);
     return frame;
   }
-  auto* label = new QLabel(ItemText(item), parent);
+  auto* label = new QLabel(ToQString(spec.Text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setAlignment(StaticAlignment(item.Style));
+  label->setAlignment(StaticAlignment(spec.Style));
   return label;
 }
 
@@ -166,12 +160,12 @@ QFont FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* ow
   return font;
 }
 
-QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* parent) {
-  switch (item.Class) {
-    case TControlClass::Button: return MakeButton(item, parent);
-    case TControlClass::Edit: return MakeEdit(item, dialog, parent);
-    case TControlClass::ListBox: return MakeListBox(item, parent);
-    case TControlClass::Static: return MakeStatic(item, parent);
+QWidget* MakeWidget(const TControlSpec& spec, QWidget* parent) {
+  switch (spec.Class) {
+    case TControlClass::Button: return MakeButton(spec, parent);
+    case TControlClass::Edit: return MakeEdit(spec, parent);
+    case TControlClass::ListBox: return MakeListBox(spec, parent);
+    case TControlClass::Static: return MakeStatic(spec, parent);
   }
   return nullptr;
 }
@@ -179,7 +173,7 @@ QWidget* MakeWidget(const TDialogItem& item, const TDialog& dialog, QWidget* par
 }  // namespace
 
 TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWidget* parent)
-    : QDialog(parent), Dialog(dialog) {
+    : QDialog(parent), Layer(dialog, dialogTemplate) {
   InstallAccessibleFactory();
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
@@ -203,94 +197,83 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
     move(inside.Left, inside.Top);
   }
 
-  for (const TDialogItem& item : dialogTemplate.Items) {
-    QWidget* widget = MakeWidget(item, Dialog, this);
-    const QRect rect = DialogUnitsToRect(item.X, item.Y, item.Cx, item.Cy, units);
-    if (auto* list = dynamic_cast<TQtListBox*>(widget))
-      list->Place(rect);
-    else
-      widget->setGeometry(rect);
-    if ((item.Style & WS_VISIBLE) == 0) widget->hide();
-    if (auto* button = qobject_cast<QPushButton*>(widget)) {
-      const int id = item.Id;
-      connect(button, &QPushButton::clicked, this, [this, id] { PressButton(id); });
-    }
-    Widgets.emplace_back(item.Id, widget);
-  }
-  NameByTexts(dialogTemplate);
+  Layer.Open(*this, units);
+}
 
-  Dialog.SetupWindow();
-  WidgetsFromControls();
-  const int focus = FirstFocus(dialogTemplate, [this](std::size_t i) {
-    auto* edit = qobject_cast<QLineEdit*>(Widgets[i].second);
-    return edit != nullptr && edit->text().isEmpty();
-  });
-  if (focus >= 0) Widgets[static_cast<std::size_t>(focus)].second->setFocus(Qt::OtherFocusReason);
+void TQtDialog::MakeControl(std::size_t, const TControlSpec& spec) {
+  QWidget* widget = MakeWidget(spec, this);
+  if (auto* list = dynamic_cast<TQtListBox*>(widget))
+    list->Place({spec.Rect.Left, spec.Rect.Top, spec.Rect.Width, spec.Rect.Height});
+  else
+    widget->setGeometry(spec.Rect.Left, spec.Rect.Top, spec.Rect.Width, spec.Rect.Height);
+  if (spec.Class != TControlClass::Static) widget->setFocusPolicy(spec.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  if (!spec.Visible) widget->hide();
+  if (auto* button = qobject_cast<QPushButton*>(widget)) {
+    const int id = spec.Id;
+    connect(button, &QPushButton::clicked, this, [this, id] { Layer.Press(id); });
+  }
+  Widgets.push_back(widget);
 }
 
 // The screen reader is told both ways: the text's buddy, and the control's name.
-void TQtDialog::NameByTexts(const TDialogTemplate& dialogTemplate) {
-  const std::vector<int> texts = NamingTexts(dialogTemplate);
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    if (texts[i] < 0) continue;
-    auto* label = qobject_cast<QLabel*>(Widgets[static_cast<std::size_t>(texts[i])].second);
-    QWidget* target = Widgets[i].second;
+void TQtDialog::ControlsMade() {
+  const auto& specs = Layer.Controls();
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    if (specs[i].NamedBy < 0) continue;
+    auto* label = qobject_cast<QLabel*>(Widgets[static_cast<std::size_t>(specs[i].NamedBy)]);
     if (label == nullptr) continue;
-    label->setBuddy(target);
-    target->setAccessibleName(label->text());
+    label->setBuddy(Widgets[i]);
+    Widgets[i]->setAccessibleName(label->text());
   }
 }
 
 QWidget* TQtDialog::ControlWidget(int id) const {
-  for (const auto& [widgetId, widget] : Widgets)
-    if (widgetId == id) return widget;
-  return nullptr;
+  const int index = Layer.IndexOf(id);
+  return index < 0 ? nullptr : Widgets[static_cast<std::size_t>(index)];
 }
 
-void TQtDialog::WidgetsFromControls() {
-  for (const auto& control : Dialog.Controls()) {
-    QWidget* widget = ControlWidget(control->Id);
-    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
-      if (auto* line = qobject_cast<QLineEdit*>(widget)) line->setText(ToQString(edit->GetText()));
-    } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
-      if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        // One insertion for the whole list: item by item, the view lays out 119 times.
-        QStringList items;
-        items.reserve(static_cast<qsizetype>(listBox->Items.size()));
-        for (const char* item : listBox->Items) items << ToQString(item);
-        list->clear();
-        list->addItems(items);
-        if (auto* box = dynamic_cast<TQtListBox*>(list)) box->FitRows();
-        list->setCurrentRow(listBox->Selection, QItemSelectionModel::ClearAndSelect);
-        if (listBox->Selection < 0) list->clearSelection();
-      }
-    }
-  }
+void TQtDialog::SetEditText(std::size_t index, std::string_view win1251) {
+  if (auto* line = qobject_cast<QLineEdit*>(Widgets[index])) line->setText(ToQString(win1251));
 }
 
-void TQtDialog::ControlsFromWidgets() {
-  for (const auto& control : Dialog.Controls()) {
-    QWidget* widget = ControlWidget(control->Id);
-    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
-      if (auto* line = qobject_cast<QLineEdit*>(widget))
-        edit->SetText(FitToEdit(line->text(), edit->MaxChars()));
-    } else if (auto* listBox = dynamic_cast<TListBox*>(control.get())) {
-      if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        const auto selected = list->selectedItems();
-        listBox->Selection = selected.isEmpty() ? -1 : list->row(selected.first());
-      }
-    }
-  }
+std::string TQtDialog::EditText(std::size_t index, std::size_t maxChars) {
+  auto* line = qobject_cast<QLineEdit*>(Widgets[index]);
+  return line != nullptr ? FitToEdit(line->text(), maxChars) : std::string();
 }
 
-void TQtDialog::PressButton(int id) {
-  if (Ending) return;
-  if (id == IDOK) ControlsFromWidgets();
-  const int code = Dialog.ButtonPressed(id);
-  if (code != 0) {
-    Ending = true;
-    done(code);
-  }
+void TQtDialog::SetListItems(std::size_t index, std::span<const char* const> items, int selection) {
+  auto* list = qobject_cast<QListWidget*>(Widgets[index]);
+  if (list == nullptr) return;
+  // One insertion for the whole list: item by item, the view lays out 119 times.
+  QStringList texts;
+  texts.reserve(static_cast<qsizetype>(items.size()));
+  for (const char* item : items) texts << ToQString(item);
+  list->clear();
+  list->addItems(texts);
+  if (auto* box = dynamic_cast<TQtListBox*>(list)) box->FitRows();
+  list->setCurrentRow(selection, QItemSelectionModel::ClearAndSelect);
+  if (selection < 0) list->clearSelection();
+}
+
+int TQtDialog::ListSelection(std::size_t index) {
+  auto* list = qobject_cast<QListWidget*>(Widgets[index]);
+  if (list == nullptr) return -1;
+  const auto selected = list->selectedItems();
+  return selected.isEmpty() ? -1 : list->row(selected.first());
+}
+
+void TQtDialog::Focus(std::size_t index) { Widgets[index]->setFocus(Qt::OtherFocusReason); }
+
+int TQtDialog::FocusedControl() {
+  const auto at = std::find(Widgets.begin(), Widgets.end(), focusWidget());
+  return at == Widgets.end() ? -1 : static_cast<int>(at - Widgets.begin());
+}
+
+int TQtDialog::Wait(TDialogRun&) { return exec(); }
+
+void TQtDialog::End(int code) {
+  Ending = true;
+  done(code);
 }
 
 void TQtDialog::keyPressEvent(QKeyEvent* event) {
@@ -300,25 +283,16 @@ void TQtDialog::keyPressEvent(QKeyEvent* event) {
   }
   switch (event->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: DoDialogKey(TDialogKey::Enter); return;
-    case Qt::Key_Escape: DoDialogKey(TDialogKey::Escape); return;
+    case Qt::Key_Enter: Layer.Key(TDialogKey::Enter); return;
+    case Qt::Key_Escape: Layer.Key(TDialogKey::Escape); return;
     default: QDialog::keyPressEvent(event);
   }
-}
-
-void TQtDialog::DoDialogKey(TDialogKey key) {
-  auto* button = qobject_cast<QPushButton*>(focusWidget());
-  const TKeyAction action = DialogKeyAction(key, button != nullptr);
-  if (action.PressFocusedButton && button != nullptr)
-    button->click();
-  else
-    PressButton(action.ButtonId);
 }
 
 void TQtDialog::closeEvent(QCloseEvent* event) {
   if (!Ending) {
     event->ignore();
-    DoDialogKey(TDialogKey::CloseBox);
+    Layer.Key(TDialogKey::CloseBox);
     return;
   }
   QDialog::closeEvent(event);

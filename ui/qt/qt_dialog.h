@@ -8,6 +8,7 @@
 #include <QRect>
 
 #include "ui/dialog_manager.h"
+#include "ui/dialog_run.h"
 #include "ui/objects.h"
 #include "ui/resources.h"
 
@@ -25,30 +26,38 @@ inline QRect DialogUnitsToRect(int x, int y, int cx, int cy, TBaseUnits units) {
 // The template's own font when it names one, the system font otherwise.
 QFont DialogFont(const TDialogTemplate& dialogTemplate);
 
-class TQtDialog : public QDialog {
+// The native half of a dialog: the layer's run (ui/dialog_run.h) makes and
+// fills the controls through it and keeps the keys' rules.
+class TQtDialog : public QDialog, public TNativeDialog {
   Q_OBJECT
 
  public:
+  // Made, filled from the record and focused, ready to run.
   TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWidget* parent);
 
-  // The widget made for a control id (the first, for -1).
+  // Runs it modally: the layer's end code.
+  int Exec() { return Layer.Run(*this); }
+  // The widget made for a control id, or nullptr.
   QWidget* ControlWidget(int id) const;
+
+  void MakeControl(std::size_t index, const TControlSpec& spec) override;
+  void ControlsMade() override;
+  void SetEditText(std::size_t index, std::string_view win1251) override;
+  std::string EditText(std::size_t index, std::size_t maxChars) override;
+  void SetListItems(std::size_t index, std::span<const char* const> items, int selection) override;
+  int ListSelection(std::size_t index) override;
+  void Focus(std::size_t index) override;
+  int FocusedControl() override;
+  int Wait(TDialogRun& run) override;
+  void End(int code) override;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  // A button of the template pressed: the dialog's answer to it, and the end when it ends.
-  void PressButton(int id);
-  // Enter, Esc or the close box, as the dialog manager's rule has them.
-  void DoDialogKey(TDialogKey key);
-  void ControlsFromWidgets();
-  void WidgetsFromControls();
-  void NameByTexts(const TDialogTemplate& dialogTemplate);
-
-  TDialog& Dialog;
-  std::vector<std::pair<int, QWidget*>> Widgets;
+  TDialogRun Layer;
+  std::vector<QWidget*> Widgets;
   bool Ending = false;
 };
 

@@ -126,10 +126,9 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   if (dialogTemplate == nullptr) return em_InvalidWindow;
   QWidget* parent = WidgetFor(dialog.Parent);
   TQtDialog window(dialog, *dialogTemplate, parent);
-  const int code = window.exec();
+  const int code = window.Exec();
   TakeBackFocus();
-  // A dialog whose loop ended with the program's had no button pressed.
-  return code == 0 ? DialogCodeWithoutButton() : code;
+  return code;
 }
 
 void TQtScreen::TakeBackFocus() {
