@@ -31,12 +31,76 @@ bool NamesWithValue(std::string_view argument, std::string_view shortName, std::
 
 TCommandLineAnswer Refused(const char* win1251, std::string_view argument) {
   std::string text = Win1251ToUtf8(win1251);
-  for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + argument.size()))
-    text.replace(at, 2, argument);
+  const std::string shown = Printable(argument);
+  for (std::size_t at = text.find("%1"); at != std::string::npos; at = text.find("%1", at + shown.size()))
+    text.replace(at, 2, shown);
   return {2, {}, "vedanor: " + text + '\n'};
 }
 
+// How many bytes of valid UTF-8 start at `at` (1 to 4), and the code point; 0
+// when none does. Overlong forms, surrogates and code points past U+10FFFF are
+// not valid: a terminal may still decode them into a control.
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& point) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned lead = byte(at);
+  if (lead < 0x80) {
+    point = lead;
+    return 1;
+  }
+  std::size_t length = 0;
+  unsigned low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length || byte(at + 1) < low || byte(at + 1) > high) return 0;
+  point = lead & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    point = point << 6 | (byte(at + i) & 0x3F);
+  }
+  return length;
+}
+
+void AppendHex(std::string& out, unsigned value) {
+  constexpr char Digits[] = "0123456789abcdef";
+  out += "\\x";
+  out += Digits[value >> 4 & 0xF];
+  out += Digits[value & 0xF];
+}
+
 }  // namespace
+
+std::string Printable(std::string_view argument) {
+  std::string out;
+  out.reserve(argument.size());
+  for (std::size_t at = 0; at < argument.size();) {
+    char32_t point = 0;
+    const std::size_t length = Utf8Sequence(argument, at, point);
+    if (length == 0) {
+      AppendHex(out, static_cast<unsigned char>(argument[at]));
+      ++at;
+      continue;
+    }
+    if (point == 0x1B)
+      out += "\\e";
+    else if (point < 0x20 || (point >= 0x7F && point <= 0x9F))
+      AppendHex(out, static_cast<unsigned>(point));
+    else
+      out.append(argument, at, length);
+    at += length;
+  }
+  return out;
+}
 
 TCommandLineAnswer ReadCommandLine(std::span<const std::string> arguments, TCommandLineStage stage,
                                    const TCommandLineTexts& texts) {

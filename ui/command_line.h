@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace ui {
 
@@ -31,6 +32,13 @@ struct TCommandLineAnswer {
   std::string Out;  // UTF-8, for standard output
   std::string Err;  // UTF-8, for standard error
 };
+
+// An argument as it may go to a terminal: the bytes of valid UTF-8 as they
+// are, but every C0 and C1 control and DEL as \xHH of its code (ESC as \e),
+// and every byte that is not part of valid UTF-8 as \xHH of that byte. A
+// refusal quotes what the user typed, and a terminal obeys what it is sent:
+// an ESC or a CSI in an argument could retitle the window or rewrite the screen.
+std::string Printable(std::string_view argument);
 
 // arguments: what follows the program's name, UTF-8.
 TCommandLineAnswer ReadCommandLine(std::span<const std::string> arguments, TCommandLineStage stage,

@@ -21,7 +21,7 @@ run_offscreen() {
     "$program" "$@" >"$tmp/out" 2>"$tmp/err"
   code=$?
 }
-fail() { echo "FAIL $*"; status=1; }
+fail() { printf "FAIL %s\n" "$*"; status=1; }
 expect_code() { [ "$code" -eq "$1" ] || fail "$2: exit code $code, not $1"; }
 expect_empty() { [ ! -s "$tmp/$1" ] || fail "$2: something on std$1: $(cat "$tmp/$1")"; }
 expect_line() { grep -qF -- "$1" "$tmp/$2" || fail "$3: std$2 lacks \"$1\""; }
@@ -83,6 +83,24 @@ expect_line "«-style»" err "-style without a value"
 run_offscreen -platform offscreen notes.txt
 expect_code 2 "a file name"
 expect_line "«notes.txt»" err "a file name"
+
+# A refusal quotes the argument with what a terminal would obey escaped,
+# before the toolkit starts and after.
+esc=$(printf '\033') bel=$(printf '\007') csi=$(printf '\302\233') bad=$(printf '\377')
+for stage in run run_offscreen; do
+  for wrong in "a${esc}]0;pwn${bel}" "--help=${csi}2J${bad}"; do
+    [ "$stage" = run ] && [ "${wrong#--help=}" = "$wrong" ] && continue
+    "$stage" "$wrong"
+    expect_code 2 "$stage with a control in the argument"
+    if grep -q -e "$esc" -e "$bel" -e "$csi" -e "$bad" "$tmp/err"; then
+      fail "$stage: a control or a stray byte printed as it is: $(od -c "$tmp/err" | head -n 5)"
+    fi
+  done
+done
+run_offscreen "a${esc}]0;pwn${bel}"
+expect_line '«a\e]0;pwn\x07»' err "an escape sequence in a file name"
+run "--help=${csi}2J${bad}"
+expect_line '«--help=\x9b2J\xff»' err "a C1 control and a stray byte in a value"
 
 [ "$status" -eq 0 ] && echo "--help, --version and wrong options answer as they should"
 exit "$status"

@@ -79,6 +79,60 @@ TEST(CommandLineTexts, AreTheProgramsInUtf8WithTheArgumentAsTyped) {
   EXPECT_EQ(ui::ReadCommandLine(TArguments{"-v"}, Before, russian).Out, "Веданор 1.0\n");
 }
 
+// What a refusal quotes of an argument: what a terminal would obey or could
+// not decode escaped, everything else as typed.
+struct TPrintableCase {
+  const char* Name;
+  std::string Argument;
+  std::string Shown;
+};
+
+const TPrintableCase PrintableCases[] = {
+    {"Plain", "notes.txt", "notes.txt"},
+    {"Cyrillic", "сон.txt", "сон.txt"},
+    {"ABackslashStays", "C:\\сны\\x1b", "C:\\сны\\x1b"},
+    {"TitleSequence", "a\x1b]0;pwn\x07", "a\\e]0;pwn\\x07"},
+    {"EveryC0Control", std::string("\0\x01\t\n\r\x1f", 6), "\\x00\\x01\\x09\\x0a\\x0d\\x1f"},
+    {"Delete", "a\x7f", "a\\x7f"},
+    {"C1AsUtf8", "\xc2\x80\xc2\x85\xc2\x9b" "2J\xc2\x9f", "\\x80\\x85\\x9b" "2J\\x9f"},
+    {"AfterTheC1Range", "\xc2\xa0\xc2\xbb", "\xc2\xa0\xc2\xbb"},
+    {"C1AsALoneByte", "\x9b" "2J", "\\x9b" "2J"},
+    {"BytesNoUtf8Has", "\xff\xfe\xc0\xc1\xf5", "\\xff\\xfe\\xc0\\xc1\\xf5"},
+    {"OverlongSlash", "\xc0\xaf", "\\xc0\\xaf"},
+    {"OverlongEscape", "\xe0\x80\x9b", "\\xe0\\x80\\x9b"},
+    {"OverlongFourBytes", "\xf0\x8f\xbf\xbf", "\\xf0\\x8f\\xbf\\xbf"},
+    {"Surrogate", "\xed\xa0\x80", "\\xed\\xa0\\x80"},
+    {"LastBeforeSurrogates", "\xed\x9f\xbf", "\xed\x9f\xbf"},
+    {"PastTheLastCodePoint", "\xf4\x90\x80\x80", "\\xf4\\x90\\x80\\x80"},
+    {"TheLastCodePoint", "\xf4\x8f\xbf\xbf", "\xf4\x8f\xbf\xbf"},
+    {"Emoji", "\xf0\x9f\x94\xae", "\xf0\x9f\x94\xae"},
+    {"CutShortAtTheEnd", "\xd0", "\\xd0"},
+    {"CutShortBeforeALetter", "\xe2\x82" "A", "\\xe2\\x82" "A"},
+    {"CutShortBeforeAnEscape", "\xd0\x1b[2J", "\\xd0\\e[2J"},
+    {"ALoneContinuation", "\x80" "a", "\\x80" "a"},
+    // The quoting's own placeholder, further on once escaped than as typed.
+    {"APlaceholderAfterEscapes", "\x1b\x1b%1", "\\e\\e%1"},
+    {"Empty", "", ""},
+};
+
+void PrintTo(const TPrintableCase& c, std::ostream* out) { *out << c.Name; }
+
+class Printable : public testing::TestWithParam<TPrintableCase> {};
+
+TEST_P(Printable, EscapesWhatATerminalWouldObeyOrCouldNotDecode) {
+  const TPrintableCase& c = GetParam();
+  const std::string shown = ui::Printable(c.Argument);
+  EXPECT_EQ(shown, c.Shown);
+  // Both refusals quote it so, each place it goes.
+  const ui::TCommandLineTexts twice = {"", "", "[%1] [%1]", "<%1>", ""};
+  EXPECT_EQ(ui::ReadCommandLine(TArguments{"--x" + c.Argument}, After, twice).Err,
+            "vedanor: [--x" + shown + "] [--x" + shown + "]\n");
+  EXPECT_EQ(ui::ReadCommandLine(TArguments{"x" + c.Argument}, After, twice).Err, "vedanor: <x" + shown + ">\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Printable, testing::ValuesIn(PrintableCases),
+                         [](const testing::TestParamInfo<TPrintableCase>& info) { return info.param.Name; });
+
 // A stream that takes nothing, as standard output on a full disk.
 class TUnwritable {
  public:
