@@ -221,6 +221,30 @@ TEST_F(KabbalahCommand, ARefusedInputBringsTheDialogBackWithWhatWasTyped) {
   }
 }
 
+TEST_F(KabbalahCommand, TheDialogOpensInTheFirstFieldLeftEmpty) {
+  struct TCase {
+    const char* Surname;
+    const char* FirstName;
+    const char* Year;
+    int Focus;
+  };
+  const TCase cases[] = {
+      {"", "", "", res::id_Surname},
+      {"Иванов", "", "", res::id_FirstName},
+      {"Иванов", "Иван", "", res::id_BirthYear},
+      {"", "Иван", "1970", res::id_Surname},
+      // Nothing left empty: the first control that takes the focus.
+      {"Иванов", "Иван", "1970", res::id_Surname},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Surname) + " / " + c.FirstName + " / " + c.Year);
+    Fill(c.Surname, c.FirstName, c.Year);
+    screen.DialogFocus.clear();
+    Run({scripted::Cancel()});
+    EXPECT_EQ(screen.DialogFocus, std::vector<int>{c.Focus});
+  }
+}
+
 TEST_F(KabbalahCommand, ASecondUseShowsTheLastInputAndCarriesNoLetterValueOver) {
   // Я + Я = 1800 = 1390 + 409 + 1, digit sum 9.
   Run({Typed("Я", "Я", "1970")});

@@ -1,0 +1,209 @@
+// The dialog run every backend shares: what it asks a backend to make, and
+// how buttons, keys and the end of the wait end it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "resources/ids.h"
+#include "resources/resources.h"
+#include "ui/dialog_run.h"
+#include "ui/win1251.h"
+#include "ui/windows.h"
+
+using namespace ui::literals;
+
+namespace {
+
+// A backend with nothing behind it: the controls as plain values, and what
+// the user does while the dialog waits.
+class TPlainDialog : public ui::TNativeDialog {
+ public:
+  struct TControl {
+    ui::TControlSpec Spec;
+    std::string Text;
+    std::vector<std::string> Items;
+    int Selection = -1;
+  };
+
+  void MakeControl(std::size_t index, const ui::TControlSpec& spec) override {
+    EXPECT_EQ(index, Controls.size());
+    Controls.push_back({spec, spec.Text, {}, -1});
+  }
+  void ControlsMade() override { MadeBeforeFilled = Filled == 0; }
+  void SetEditText(std::size_t index, std::string_view text) override {
+    ++Filled;
+    Controls[index].Text = text;
+  }
+  std::string EditText(std::size_t index, std::size_t maxChars) override {
+    return Controls[index].Text.substr(0, maxChars);
+  }
+  void SetListItems(std::size_t index, std::span<const char* const> items, int selection) override {
+    ++Filled;
+    Controls[index].Items.assign(items.begin(), items.end());
+    Controls[index].Selection = selection;
+  }
+  int ListSelection(std::size_t index) override { return Controls[index].Selection; }
+  void Focus(std::size_t index) override { Focused = static_cast<int>(index); }
+  int FocusedControl() override { return Focused; }
+  int Wait(ui::TDialogRun& run) override {
+    if (Fails) return -1;
+    run.Open(*this, {8, 16});
+    if (User) User(run, *this);
+    return 0;
+  }
+  void End(int code) override { Ends.push_back(code); }
+
+  int IndexOfText(const char* utf8) const {
+    for (std::size_t i = 0; i < Controls.size(); ++i)
+      if (ui::Win1251ToUtf8(Controls[i].Spec.Text) == utf8) return static_cast<int>(i);
+    return -1;
+  }
+  int IndexOfId(int id) const {
+    for (std::size_t i = 0; i < Controls.size(); ++i)
+      if (Controls[i].Spec.Id == id) return static_cast<int>(i);
+    return -1;
+  }
+
+  std::vector<TControl> Controls;
+  std::function<void(ui::TDialogRun&, TPlainDialog&)> User;
+  std::vector<int> Ends;
+  int Focused = -1;
+  int Filled = 0;
+  bool MadeBeforeFilled = false;
+  bool Fails = false;
+};
+
+struct TNameRecord {
+  char Surname[21];
+  char FirstName[21];
+  char Year[5];
+};
+
+class TNameDialog : public ui::TDialog {
+ public:
+  explicit TNameDialog(TNameRecord& record) : TDialog(nullptr, res::dlg_Kabbalah) {
+    new ui::TEdit(this, res::id_Surname, 21);
+    new ui::TEdit(this, res::id_FirstName, 21);
+    new ui::TEdit(this, res::id_BirthYear, 5);
+    TransferBuffer = &record;
+  }
+};
+
+class DialogRunTest : public testing::Test {
+ protected:
+  DialogRunTest() {
+    ui::UseResources(res::ProgramResources);
+    std::strcpy(Record.Surname, "Иванов"_cp1251);
+  }
+  int Run() {
+    TNameDialog dialog(Record);
+    ui::TDialogRun run(dialog, *ui::FindDialogTemplate(res::dlg_Kabbalah));
+    return run.Run(Native);
+  }
+
+  TNameRecord Record{};
+  TPlainDialog Native;
+};
+
+TEST_F(DialogRunTest, MakesEveryControlWhereTheFontPutsItNamedByItsTextAndFilledFromTheRecord) {
+  Native.User = [](ui::TDialogRun&, TPlainDialog&) {};
+  Run();
+  const auto& c = Native.Controls;
+  ASSERT_EQ(c.size(), 8u);
+  // Items in the template's order, which is the tab order.
+  EXPECT_EQ(c[0].Spec.Id, res::id_Surname);
+  EXPECT_EQ(c[5].Spec.Id, res::id_BirthYear);
+  // 24, 13, 75, 12 in units of 8 x 16 pixels.
+  EXPECT_EQ(c[0].Spec.Rect, (ui::TPixelRect{48, 26, 150, 24}));
+  EXPECT_EQ(c[0].Spec.NamedBy, Native.IndexOfText("Ф:"));
+  EXPECT_EQ(c[1].Spec.NamedBy, Native.IndexOfText("И:"));
+  EXPECT_EQ(c[5].Spec.NamedBy, Native.IndexOfText("Год:"));
+  EXPECT_EQ(c[6].Spec.NamedBy, -1);
+  // Each edit holds its field less the zero.
+  EXPECT_EQ(c[0].Spec.MaxChars, 20u);
+  EXPECT_EQ(c[5].Spec.MaxChars, 4u);
+  EXPECT_TRUE(c[0].Spec.TabStop);
+  EXPECT_FALSE(c[2].Spec.TabStop);
+  EXPECT_TRUE(Native.MadeBeforeFilled);
+  EXPECT_EQ(ui::Win1251ToUtf8(c[0].Text), "Иванов");
+  // The surname is kept: the dialog opens in the first name.
+  EXPECT_EQ(Native.Focused, 1);
+}
+
+TEST(DialogSpecs, AListAlwaysTakesATabStopAFrameIsNoTextAndAnEditWithoutARecordHoldsAPlatformsWorth) {
+  ui::UseResources(res::ProgramResources);
+  ui::TDialog dream(nullptr, res::dlg_DreamBook);
+  const auto dreamSpecs = ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_DreamBook), dream, {8, 16});
+  EXPECT_EQ(dreamSpecs[0].Class, ui::TControlClass::ListBox);
+  EXPECT_TRUE(dreamSpecs[0].TabStop);
+  EXPECT_EQ(dreamSpecs[0].NamedBy, 1);
+
+  ui::TDialog about(nullptr, res::dlg_About);
+  const auto aboutSpecs = ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_About), about, {8, 16});
+  EXPECT_TRUE(aboutSpecs[1].Frame);
+  EXPECT_FALSE(aboutSpecs[2].Frame);
+  EXPECT_STREQ(aboutSpecs[1].Text, "");
+
+  ui::TDialog bare(nullptr, res::dlg_Kabbalah);
+  EXPECT_EQ(ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_Kabbalah), bare, {8, 16})[0].MaxChars, 32767u);
+}
+
+TEST_F(DialogRunTest, ButtonsAndKeysEndItByTheDialogManagersRule) {
+  struct TCase {
+    const char* Name;
+    std::function<void(ui::TDialogRun&, TPlainDialog&)> User;
+    int Code;
+    const char* StoredFirstName;
+  };
+  const std::vector<TCase> cases = {
+      {"Ok pressed", [](ui::TDialogRun& run, TPlainDialog&) { run.Press(ui::IDOK); }, ui::IDOK, "Иван"},
+      {"Enter in an edit",
+       [](ui::TDialogRun& run, TPlainDialog&) { run.Key(ui::TDialogKey::Enter); }, ui::IDOK, "Иван"},
+      {"Enter on the focused Cancel",
+       [](ui::TDialogRun& run, TPlainDialog& n) {
+         n.Focused = n.IndexOfId(ui::IDCANCEL);
+         run.Key(ui::TDialogKey::Enter);
+       },
+       ui::IDCANCEL, ""},
+      {"Escape on the focused Ok",
+       [](ui::TDialogRun& run, TPlainDialog& n) {
+         n.Focused = n.IndexOfId(ui::IDOK);
+         run.Key(ui::TDialogKey::Escape);
+       },
+       ui::IDCANCEL, ""},
+      {"the close box", [](ui::TDialogRun& run, TPlainDialog&) { run.Key(ui::TDialogKey::CloseBox); }, ui::IDCANCEL, ""},
+      // An id the template has no button of is no button, and a dialog ends once.
+      {"no such button, then Cancel, then Ok",
+       [](ui::TDialogRun& run, TPlainDialog&) {
+         run.Press(-1);
+         run.Press(res::id_Surname);
+         run.Press(ui::IDCANCEL);
+         run.Press(ui::IDOK);
+       },
+       ui::IDCANCEL, ""},
+      // The loop ended with the program's: no button was pressed.
+      {"the program ends", [](ui::TDialogRun&, TPlainDialog&) {}, ui::IDCANCEL, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Record = {};
+    Native = {};
+    Native.User = [&c](ui::TDialogRun& run, TPlainDialog& native) {
+      native.Controls[1].Text = "Иван"_cp1251;
+      c.User(run, native);
+    };
+    EXPECT_EQ(Run(), c.Code);
+    EXPECT_EQ(ui::Win1251ToUtf8(Record.FirstName), c.StoredFirstName);
+    EXPECT_LE(Native.Ends.size(), 1u);
+  }
+}
+
+TEST_F(DialogRunTest, ADialogTheBackendCannotShowIsAFailure) {
+  Native.Fails = true;
+  EXPECT_EQ(Run(), ui::em_InvalidWindow);
+}
+
+}  // namespace
