@@ -7,14 +7,7 @@ target_link_options(vedanor PRIVATE -municode -mwindows -Wl,--no-insert-timestam
 
 enable_language(RC)
 set(windows_dir ${PROJECT_SOURCE_DIR}/packaging/windows)
-file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/changelog changelog_top LIMIT_COUNT 1)
-if(NOT changelog_top MATCHES "^vedanor \\(([0-9]+)\\.([0-9]+)\\.([0-9]+)\\)")
-  message(FATAL_ERROR "packaging/changelog: no version on its first line")
-endif()
-set(VEDANOR_VERSION ${CMAKE_MATCH_1}.${CMAKE_MATCH_2}.${CMAKE_MATCH_3})
-set(VEDANOR_VERSION_QUAD ${VEDANOR_VERSION}.0)
-set(VEDANOR_VERSION_COMMAS ${CMAKE_MATCH_1},${CMAKE_MATCH_2},${CMAKE_MATCH_3},0)
-set(VEDANOR_VERSION ${VEDANOR_VERSION} PARENT_SCOPE)
+include(${windows_dir}/version.cmake)
 
 # Every size from its own drawing, as the desktop's icons are made.
 set(icons ${PROJECT_SOURCE_DIR}/packaging/icons)
@@ -35,14 +28,3 @@ configure_file(${windows_dir}/vedanor.rc.in ${CMAKE_CURRENT_BINARY_DIR}/vedanor.
 set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/vedanor.rc PROPERTIES
                             OBJECT_DEPENDS "${VEDANOR_ICO};${VEDANOR_MANIFEST}")
 target_sources(vedanor PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/vedanor.rc)
-
-# The zip and the MSI: cmake --build --preset windows --target windows_packages
-add_executable(msi_texts ${windows_dir}/msi_texts.cpp)
-target_link_options(msi_texts PRIVATE -municode -mconsole)
-target_link_libraries(msi_texts PRIVATE msi)
-add_custom_target(windows_packages
-                  COMMAND /usr/bin/python3 ${windows_dir}/make_packages.py $<TARGET_FILE:vedanor>
-                          ${PROJECT_SOURCE_DIR}/LICENSE ${windows_dir}/README.txt ${windows_dir}/vedanor.wxs.in
-                          ${VEDANOR_VERSION} ${PROJECT_BINARY_DIR}
-                          sh ${PROJECT_SOURCE_DIR}/cmake/wine_run.sh $<TARGET_FILE:msi_texts>
-                  DEPENDS vedanor msi_texts COMMENT "Making the zip and the MSI of the Windows edition" VERBATIM)
