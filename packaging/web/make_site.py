@@ -92,7 +92,8 @@ def main(argv):
     args = parser.parse_args(argv)
     program, page, out = Path(args.program), Path(args.page), Path(args.out)
 
-    script = joined([  # page.js defines what the other two use
+    script = joined([  # the page's rules and page.js define what the other two use
+        ("page_rules.js", minified(page / "page_rules.js", args.minifier)),
         ("page.js", minified(page / "page.js", args.minifier)),
         ("offline.js", (HERE / "offline.js").read_text(encoding="utf-8")),
         ("vedanor.js", (program / "vedanor.js").read_text(encoding="utf-8")),

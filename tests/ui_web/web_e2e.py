@@ -295,6 +295,7 @@ def numerology(person, menu_key="в", item_key="к", refusals=False):
         refused(person, "Ф:", ["Ω", "中"], "Иванов")
         pasted(person, "Ф:", "Сидоров-Петров😀Ωабвгдеёжз", "Сидоров-Петровабвгде")
         pasted(person, "Ф:", "Andr\u00e9 Ива\u0301нов", "Andre Иванов")  # é keeps its e, а́ its а
+        pasted(person, "Ф:", "😀" * 300 + "Иванов", "Иванов")  # what the field cannot hold goes, not the rest
         pasted(person, "Ф:", "Иванов", "Иванов")
     # Ok with the first name empty: the dialog comes back, in that field.
     person.press("Enter")
@@ -325,6 +326,19 @@ def selected_options(person, dialog):
     return [Thing(o) for o in options]
 
 
+def typed_to(person, dialog, letter, row):
+    """The row a typed letter selected: the only one selected, shown, and the one a reader is told of."""
+    person.wait_for(f"«{row}» selected by {letter!r}",
+                    lambda: [t.name for t in selected_options(person, dialog)] == [row])
+    listbox = person.session.find_all("[role=listbox]", dialog)[0]
+    option = person.find("option", row, dialog).element
+    check(f"after {letter!r}: the reader's row", listbox.attribute("aria-activedescendant"), option.attribute("id"))
+    check(f"after {letter!r}: «{row}» in view", person.session.script(
+        "var l = arguments[0].getBoundingClientRect(), o = arguments[1].getBoundingClientRect();"
+        "return o.top >= l.top && o.bottom <= l.bottom;", listbox, option), True)
+    check(f"after {letter!r}: the focus", person.focus(), ("listbox", "Что приснилось:"))
+
+
 def dream_book(person, menu_key="в", item_key="с"):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "dreams-menu")
     dialog = person.dialog("dream dialog", "dreams-dialog", " Сонник", ["Что приснилось:"], ["Ok", "Отмена"], None)
@@ -335,6 +349,13 @@ def dream_book(person, menu_key="в", item_key="с"):
     person.wait_for("the list's row 2 to be selected",
                     lambda: [t.name for t in selected_options(person, dialog)] == ["Болото"])
     person.shot("dreams-selected")
+    # A typed letter goes to the next row it starts, round from the end to the top.
+    for letter, row in (("я", "Ягоды, горох, бобы, орехи"), ("Я", "Яйца"), ("я", "Ягоды, горох, бобы, орехи"),
+                        ("б", "Блины"), ("б", "Болото")):
+        person.press(letter)
+        typed_to(person, dialog, letter, row)
+        if row == "Яйца":
+            person.shot("dreams-typed")
     person.press("Enter")
     person.box("dream reading", "dreams-reading", " Сонник", "Болото - плакать будешь.")
     person.press("Enter")
@@ -479,7 +500,7 @@ def updated_site(site, folder):
     page.mkdir()
     shutil.copy(next(site.glob("vedanor.*.wasm")), program / "vedanor.wasm")
     parts = make_site.parts_of(next(site.glob("vedanor.*.js")).read_text(encoding="utf-8"))
-    for name, into in (("vedanor.js", program), ("page.js", page)):
+    for name, into in (("vedanor.js", program), ("page_rules.js", page), ("page.js", page)):
         (into / name).write_text(parts[name], encoding="utf-8")
     (page / "page.css").write_bytes(next(site.glob("page.*.css")).read_bytes() + b"\n/* the next release */\n")
     root = HERE.parent.parent

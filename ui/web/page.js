@@ -2,12 +2,12 @@
 // dialogs as HTML elements, built from what the program describes (JSON) and
 // answering its waits. The program decides; this only shows and carries keys.
 
-var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
+var VedanorPage = { event: { id: 0, focus: -1 } };
 
 // A function in parentheses, called at once: the browser compiles it as it
 // first reads it, even with the page's script minified, instead of looking it
 // over and then compiling it again.
-(function (page) {
+(function (page, rules) {
   'use strict';  // here, not for the whole file: the site carries this script with the program's runtime
   var stage, win, menubar, client, canvas, paintList = null, icons = {}, mainInfo = null;
   var scale = 1;
@@ -18,16 +18,7 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
   var uid = 0;
 
   var UI_FONT = '13px Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
-  var KEY_ENTER = 0, KEY_ESCAPE = 1;
   var EV_COMMAND = 1, EV_CLOSE = 2, EV_PRESS = 3, EV_KEY = 4, EV_EDIT = 5, EV_CLOSEBOX = 6;
-  // Where the Russian layout has its letters, so the underlined letters work
-  // whichever layout is active.
-  var RUSSIAN_KEYS = {
-    KeyQ: 'й', KeyW: 'ц', KeyE: 'у', KeyR: 'к', KeyT: 'е', KeyY: 'н', KeyU: 'г', KeyI: 'ш', KeyO: 'щ',
-    KeyP: 'з', BracketLeft: 'х', BracketRight: 'ъ', KeyA: 'ф', KeyS: 'ы', KeyD: 'в', KeyF: 'а', KeyG: 'п',
-    KeyH: 'р', KeyJ: 'о', KeyK: 'л', KeyL: 'д', Semicolon: 'ж', Quote: 'э', KeyZ: 'я', KeyX: 'ч',
-    KeyC: 'с', KeyV: 'м', KeyB: 'и', KeyN: 'т', KeyM: 'ь', Comma: 'б', Period: 'ю', Backquote: 'ё'
-  };
 
   function el(tag, attrs, parent) {
     var e = document.createElement(tag);
@@ -42,25 +33,16 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
 
   function newId(prefix) { uid += 1; return prefix + uid; }
 
-  // "&Выбор": the text without the ampersand, the letter after it, and the
-  // text with that letter underlined.
+  // "&Выбор" shown with its letter underlined.
   function mnemonic(text, into) {
-    var at = text.indexOf('&');
-    var plain = at < 0 ? text : text.slice(0, at) + text.slice(at + 1);
-    if (into) {
-      if (at < 0 || at + 1 >= text.length) into.textContent = plain;
-      else {
-        into.appendChild(document.createTextNode(text.slice(0, at)));
-        el('u', { text: text.charAt(at + 1) }, into);
-        into.appendChild(document.createTextNode(text.slice(at + 2)));
-      }
+    var m = rules.mnemonic(text);
+    if (m.at < 0) into.textContent = m.plain;
+    else {
+      into.appendChild(document.createTextNode(text.slice(0, m.at)));
+      el('u', { text: text.charAt(m.at + 1) }, into);
+      into.appendChild(document.createTextNode(text.slice(m.at + 2)));
     }
-    return { plain: plain, letter: at >= 0 ? text.charAt(at + 1).toLowerCase() : '' };
-  }
-
-  function letterOf(e) {
-    if (e.key && e.key.length === 1 && /[а-яё]/i.test(e.key)) return e.key.toLowerCase();
-    return RUSSIAN_KEYS[e.code] || (e.key && e.key.length === 1 ? e.key.toLowerCase() : '');
+    return m;
   }
 
   // Scale ------------------------------------------------------------------
@@ -68,7 +50,7 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
   function fitScale() {
     if (!mainInfo) return;
     var room = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
-    scale = Math.min(1, room / mainInfo.w);
+    scale = rules.windowScale(room, mainInfo.w);
     win.style.zoom = scale;
     // Nothing to draw before the program's first paint, which follows in the
     // same task: the canvas is sized and drawn once.
@@ -205,7 +187,7 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
     if (!waiter || !enabled || ended) return;
     var resolve = waiter;
     waiter = null;
-    page.event = { id: id, flag: false, focus: 0 };
+    page.event = { id: id, focus: -1 };
     resolve(kind);
   }
 
@@ -227,65 +209,22 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
   function mainKey(e) {
     altAlone = e.key === 'Alt' && !e.ctrlKey && !e.shiftKey && !e.metaKey;
     if (dialogs.length || ended || !win || win.hidden) return;
-    var letter = letterOf(e);
-    var inMenu = document.activeElement && menubar.contains(document.activeElement);
-    if (e.altKey && !e.ctrlKey && !e.metaKey && letter) {
-      for (var t = 0; t < tops.length; t++)
-        if (tops[t].letter === letter) { e.preventDefault(); open(tops[t], true); return; }
-      return;
-    }
-    if (e.key === 'F10' && !e.altKey && !e.ctrlKey) {
-      e.preventDefault();
-      if (inMenu) leaveMenu(); else tops[0].item.focus();
-      return;
-    }
-    if (!inMenu || e.altKey || e.ctrlKey || e.metaKey) return;
-    var topIndex = -1, entryIndex = -1;
+    var menu = { tops: [], top: -1, entry: -1, open: tops.indexOf(openPopup) };
     for (var i = 0; i < tops.length; i++) {
-      if (tops[i].item === document.activeElement) topIndex = i;
+      menu.tops.push({ letter: tops[i].letter, entries: tops[i].entries.map(function (x) { return x.letter; }) });
+      if (tops[i].item === document.activeElement) menu.top = i;
       for (var j = 0; j < tops[i].entries.length; j++)
-        if (tops[i].entries[j].item === document.activeElement) { topIndex = i; entryIndex = j; }
+        if (tops[i].entries[j].item === document.activeElement) { menu.top = i; menu.entry = j; }
     }
-    if (topIndex < 0) return;
-    var top = tops[topIndex];
-    var handled = true;
-    switch (e.key) {
-      case 'ArrowLeft': case 'ArrowRight': {
-        var next = tops[(topIndex + (e.key === 'ArrowRight' ? 1 : tops.length - 1)) % tops.length];
-        if (openPopup) open(next, true); else next.item.focus();
-        break;
-      }
-      case 'ArrowDown': case 'ArrowUp':
-        if (entryIndex < 0) open(top, true);
-        else {
-          var n = top.entries.length;
-          top.entries[(entryIndex + (e.key === 'ArrowDown' ? 1 : n - 1)) % n].item.focus();
-        }
-        break;
-      case 'Home': case 'End':
-        if (entryIndex >= 0) top.entries[e.key === 'Home' ? 0 : top.entries.length - 1].item.focus();
-        break;
-      case 'Enter': case ' ':
-        if (entryIndex >= 0) choose(top.entries[entryIndex].id); else open(top, true);
-        break;
-      case 'Escape':
-        if (openPopup) closeMenus(true); else leaveMenu();
-        break;
-      case 'Tab':
-        leaveMenu();
-        break;
-      default:
-        handled = false;
-        if (!letter) break;
-        if (openPopup) {
-          for (var k = 0; k < openPopup.entries.length; k++)
-            if (openPopup.entries[k].letter === letter) { handled = true; choose(openPopup.entries[k].id); break; }
-        } else {
-          for (var m = 0; m < tops.length; m++)
-            if (tops[m].letter === letter) { handled = true; open(tops[m], true); break; }
-        }
-    }
-    if (handled) e.preventDefault();
+    var act = rules.menuKey(e, menu);
+    if (!act) return;
+    e.preventDefault();
+    if (act.choose !== undefined) choose(tops[act.of].entries[act.choose].id);
+    else if (act.open !== undefined) open(tops[act.open], true);
+    else if (act.close) closeMenus(true);
+    else if (act.leave) leaveMenu();
+    else if (act.entry >= 0) tops[act.top].entries[act.entry].item.focus();
+    else if (act.top !== undefined) tops[act.top].item.focus();
   }
 
   page.enable = function (on) {
@@ -436,17 +375,11 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
   Modal.prototype.place = function () {
     // The frame's own size in its CSS pixels, which its zoom leaves alone.
     var natural = { width: this.frame.offsetWidth, height: this.frame.offsetHeight };
-    var zoom = Math.min(scale, (window.innerWidth - 8) / natural.width, (window.innerHeight - 8) / natural.height);
-    this.frame.style.zoom = zoom;
-    var w = natural.width * zoom, h = natural.height * zoom;
-    var area = client.getBoundingClientRect();
-    var x, y;
-    if (this.at) { x = area.left + this.at.x * scale; y = area.top + this.at.y * scale; }
-    else { x = (window.innerWidth - w) / 2; y = (window.innerHeight - h) / 2; }
-    x = Math.max(4, Math.min(x, window.innerWidth - w - 4));
-    y = Math.max(4, Math.min(y, window.innerHeight - h - 4));
-    this.dialog.style.left = Math.round(x) + 'px';
-    this.dialog.style.top = Math.round(y) + 'px';
+    var view = { width: window.innerWidth, height: window.innerHeight };
+    var to = rules.modalPlace(natural, scale, view, client.getBoundingClientRect(), this.at);
+    this.frame.style.zoom = to.zoom;
+    this.dialog.style.left = to.x + 'px';
+    this.dialog.style.top = to.y + 'px';
   };
 
   Modal.prototype.close = function () {
@@ -506,14 +439,10 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
         e.preventDefault();
       });
       modal.dialog.addEventListener('keydown', function (e) {
-        if (e.altKey || e.ctrlKey || e.metaKey || dialogs[dialogs.length - 1] !== modal) return;
-        var at = made.indexOf(document.activeElement);
-        if (e.key === 'Escape') { e.preventDefault(); finish(box.esc); }
-        else if (e.key === 'Enter' && at < 0) { e.preventDefault(); finish(box.def); }
-        else if ((e.key === 'ArrowRight' || e.key === 'ArrowLeft') && made.length > 1) {
-          e.preventDefault();
-          made[(Math.max(at, 0) + (e.key === 'ArrowRight' ? 1 : made.length - 1)) % made.length].focus();
-        }
+        var act = dialogs[dialogs.length - 1] === modal && rules.boxKey(e, made.indexOf(document.activeElement), made.length);
+        if (!act) return;
+        e.preventDefault();
+        if (act.answer) finish(box[act.answer]); else made[act.focus].focus();
       });
       modal.place();
       (first || made[0]).focus();
@@ -524,11 +453,13 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
 
   var current = null;   // the dialog the program runs, with its queue of events
 
+  // Its controls go by their index among the template's items.
   page.openDialog = function (json) {
     var d = JSON.parse(json);
-    var queue = [], wake = null;
-    var push = function (kind, id, flag, focus) {
-      queue.push({ kind: kind, id: id, flag: !!flag, focus: focus || 0 });
+    var queue = [], wake = null, elements = [];
+    // Each event says where the focus was as it came: the program answers a key by it.
+    var push = function (kind, id) {
+      queue.push({ kind: kind, id: id, focus: elements.indexOf(document.activeElement) });
       if (wake) { var w = wake; wake = null; w(); }
     };
     var modal = new Modal('dialog', d.caption, function () { push(EV_CLOSEBOX, 0); });
@@ -537,18 +468,15 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
     area.style.width = d.w + 'px';
     area.style.height = d.h + 'px';
     area.style.font = dialogFont(d.font);
-    var controls = {}, elements = [];
     d.items.forEach(function (item, index) {
       var e;
       if (item.cls === 'button') {
         e = el('button', { cls: 'push', text: item.text }, area);
-        if (!item.tab) e.tabIndex = -1;
         e.addEventListener('click', function () { push(EV_PRESS, item.id); });
-        e.dataset.id = item.id;
       } else if (item.cls === 'edit') {
         e = el('input', { type: 'text', cls: 'edit' + (item.border ? ' border' : ''), autocomplete: 'off',
                           spellcheck: 'false', autocapitalize: 'off' }, area);
-        e.addEventListener('input', function () { push(EV_EDIT, item.id); });
+        e.addEventListener('input', function () { push(EV_EDIT, index); });
       } else if (item.cls === 'list') {
         e = el('div', { role: 'listbox', tabindex: '0', cls: 'list' + (item.border ? ' border' : '') }, area);
         e.style.overflowY = item.vscroll ? 'auto' : 'hidden';
@@ -559,26 +487,25 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
         e = el('div', { cls: 'static', id: newId('static'), text: item.text }, area);
         e.style.textAlign = item.align;
       }
+      if (!item.tab && e.tabIndex >= 0) e.tabIndex = -1;
       e.style.left = item.x + 'px';
       e.style.top = item.y + 'px';
       e.style.width = item.w + 'px';
       e.style.height = item.h + 'px';
       if (!item.visible) e.hidden = true;
-      if (item.id !== -1 && item.cls !== 'button') controls[item.id] = e;
       elements.push(e);
     });
     d.items.forEach(function (item, index) {
       if (item.label >= 0) elements[index].setAttribute('aria-labelledby', elements[item.label].id);
     });
     modal.dialog.addEventListener('keydown', function (e) {
-      if (e.altKey || e.ctrlKey || e.metaKey || e.isComposing || dialogs[dialogs.length - 1] !== modal) return;
-      var focused = document.activeElement;
-      var onButton = focused && focused.tagName === 'BUTTON' && area.contains(focused);
-      if (e.key === 'Enter') { e.preventDefault(); push(EV_KEY, KEY_ENTER, onButton, onButton ? +focused.dataset.id : 0); }
-      else if (e.key === 'Escape') { e.preventDefault(); push(EV_KEY, KEY_ESCAPE, onButton, 0); }
+      var key = dialogs[dialogs.length - 1] === modal ? rules.dialogKey(e) : -1;
+      if (key < 0) return;
+      e.preventDefault();
+      push(EV_KEY, key);
     });
-    current = {
-      modal: modal, controls: controls,
+    var state = current = {
+      modal: modal, controls: elements, focus: null, shown: false,
       next: function () {
         return new Promise(function (resolve) {
           var give = function () { var ev = queue.shift(); page.event = ev; resolve(ev.kind); };
@@ -589,11 +516,11 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
     };
     // Placed and focused once the program has filled the controls, before
     // the frame that shows it: one layout for all of it.
-    var focus = d.focus >= 0 ? elements[d.focus] : null;
     Promise.resolve().then(function () {
       modal.place();
-      if (focus) focus.focus({ preventScroll: true }); else modal.dialog.focus();
-      for (var id in controls) if (controls[id].getAttribute('role') === 'listbox') reveal(controls[id]);
+      state.shown = true;
+      if (state.focus) state.focus.focus({ preventScroll: true }); else modal.dialog.focus();
+      elements.forEach(function (e) { if (e.getAttribute('role') === 'listbox') reveal(e); });
     });
   };
 
@@ -605,8 +532,20 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
     current = null;
   };
 
-  page.setEdit = function (id, text) {
-    var e = current && current.controls[id];
+  page.focus = function (index) {
+    var e = current && current.controls[index];
+    if (!e) return;
+    current.focus = e;
+    if (current.shown) e.focus({ preventScroll: true });
+  };
+
+  function control(index, tag) {
+    var e = current && current.controls[index];
+    return e && (tag === 'INPUT' ? e.tagName === tag : e.getAttribute('role') === tag) ? e : null;
+  }
+
+  page.setEdit = function (index, text) {
+    var e = control(index, 'INPUT');
     if (!e) return;
     var at = Math.min(e.selectionStart === null ? text.length : e.selectionStart, text.length);
     e.value = text;
@@ -614,17 +553,18 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
   };
 
   // Composed, as the platform's edits held it: a decomposed «ё» is one letter.
-  page.getEdit = function (id) {
-    var e = current && current.controls[id];
+  page.getEdit = function (index) {
+    var e = control(index, 'INPUT');
     return e ? e.value.normalize('NFC') : '';
   };
 
-  page.setList = function (id, json, selection) {
-    var list = current && current.controls[id];
+  page.setList = function (index, json, selection) {
+    var list = control(index, 'listbox');
     if (!list) return;
     list.textContent = '';
+    list.rows = JSON.parse(json);
     var all = document.createDocumentFragment();
-    JSON.parse(json).forEach(function (text) {
+    list.rows.forEach(function (text) {
       el('div', { role: 'option', id: newId('option'), cls: 'option', 'aria-selected': 'false', text: text }, all);
     });
     list.appendChild(all);
@@ -673,18 +613,16 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
       list.focus();
     });
     list.addEventListener('keydown', function (e) {
-      if (e.altKey || e.ctrlKey || e.metaKey) return;
-      var n = options(list).length, at = selectedIndex(list);
       var rows = Math.max(1, Math.floor(list.clientHeight / ((options(list)[0] || {}).offsetHeight || 16)) - 1);
-      var to = { ArrowDown: at + 1, ArrowUp: at - 1, Home: 0, End: n - 1, PageDown: at + rows, PageUp: at - rows }[e.key];
-      if (to === undefined || !n) return;
+      var to = rules.listKey(e, list.rows || [], selectedIndex(list), rows);
+      if (to < 0) return;
       e.preventDefault();
-      select(list, Math.max(0, Math.min(n - 1, at < 0 && e.key === 'ArrowDown' ? 0 : to)));
+      select(list, to);
     });
   }
 
-  page.getList = function (id) {
-    var list = current && current.controls[id];
+  page.getList = function (index) {
+    var list = control(index, 'listbox');
     return list ? selectedIndex(list) : -1;
   };
 
@@ -709,4 +647,4 @@ var VedanorPage = { event: { id: 0, flag: false, focus: 0 } };
     again.addEventListener('click', function () { location.reload(); });
     again.focus();
   };
-})(VedanorPage);
+})(VedanorPage, VedanorRules);

@@ -1,24 +1,20 @@
 #include "ui/web/web_dialog.h"
 
-#include <optional>
-#include <vector>
-
-#include "ui/dialog_manager.h"
 #include "ui/edit_text.h"
-#include "ui/web/web_json.h"
 #include "ui/web/web_page.h"
 #include "ui/win1251.h"
+#include "ui/windows.h"
 
 namespace ui::web {
 
 namespace {
 
-const char* ClassName(const TDialogItem& item) {
-  switch (item.Class) {
+const char* ClassName(const TControlSpec& spec) {
+  switch (spec.Class) {
     case TControlClass::Button: return "button";
     case TControlClass::Edit: return "edit";
     case TControlClass::ListBox: return "list";
-    case TControlClass::Static: return (item.Style & SS_TYPEMASK) == SS_BLACKFRAME ? "frame" : "static";
+    case TControlClass::Static: return spec.Frame ? "frame" : "static";
   }
   return "static";
 }
@@ -50,56 +46,12 @@ void Rect(TJson& json, const TPixelRect& rect) {
   json.Key("x").Number(rect.Left).Key("y").Number(rect.Top).Key("w").Number(rect.Width).Key("h").Number(rect.Height);
 }
 
-}  // namespace
-
-std::string TWebDialog::Describe() const {
-  const TBaseUnits units = UnitsOf(Template);
-  TJson json;
-  json.Open('{').Key("caption").String(Template.Caption != nullptr ? Template.Caption : "");
-  json.Key("font");
-  FontOf(json, Template);
-  Rect(json, DialogUnitsToPixels(Template.X, Template.Y, Template.Cx, Template.Cy, units));
-  json.Key("items").Open('[');
-  const std::vector<int> names = NamingTexts(Template);
-  for (std::size_t i = 0; i < Template.Items.size(); ++i) {
-    const TDialogItem& item = Template.Items[i];
-    json.Open('{').Key("cls").String(ClassName(item)).Key("id").Number(item.Id);
-    Rect(json, DialogUnitsToPixels(item.X, item.Y, item.Cx, item.Cy, units));
-    json.Key("text").String(item.Text != nullptr ? item.Text : "").Key("align").String(Alignment(item.Style));
-    json.Key("visible").Bool((item.Style & WS_VISIBLE) != 0).Key("tab").Bool((item.Style & WS_TABSTOP) != 0);
-    json.Key("border").Bool((item.Style & WS_BORDER) != 0).Key("vscroll").Bool((item.Style & WS_VSCROLL) != 0);
-    json.Key("label").Number(names[i]);
-    json.Close('}');
-  }
-  // Asked once the record is in the controls: the dialog opens in a field left empty.
-  const int focus = FirstFocus(Template, [this](std::size_t i) {
-    const auto* edit = dynamic_cast<const TEdit*>(Dialog.FindControl(Template.Items[i].Id));
-    return edit != nullptr && edit->GetText().empty();
-  });
-  json.Close(']').Key("focus").Number(focus).Close('}');
-  return json.Str();
-}
-
-void TWebDialog::PageFromControls() {
-  for (const auto& control : Dialog.Controls()) {
-    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
-      VedanorPageSetEdit(edit->Id, Win1251ToUtf8(edit->GetText()).c_str());
-    } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
-      TJson items;
-      items.Open('[');
-      for (const char* item : list->Items) items.String(item);
-      items.Close(']');
-      VedanorPageSetList(list->Id, items.Str().c_str(), list->Selection);
-    }
-  }
-}
-
-namespace {
-
-std::string EditText(int id) {
-  std::vector<char> buffer(1024);
-  const int length = VedanorPageGetEdit(id, buffer.data(), static_cast<int>(buffer.size()));
-  return std::string(buffer.data(), static_cast<std::size_t>(length));
+// The edit's text as the page holds it, composed (NFC), however long a paste made it.
+std::string PageText(std::size_t index) {
+  const int at = static_cast<int>(index);
+  std::string text(static_cast<std::size_t>(VedanorPageEditLength(at)) + 1, '\0');
+  text.resize(static_cast<std::size_t>(VedanorPageGetEdit(at, text.data(), static_cast<int>(text.size()))));
+  return text;
 }
 
 // The browser's decomposition of one character (String.normalize), which
@@ -110,57 +62,82 @@ std::u32string Decomposed(char32_t c) {
   return Utf8ToCodePoints(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
-// The page hands the text composed (NFC).
-std::string FitToEdit(const std::string& composedUtf8, std::size_t maxChars) {
-  return ui::FitToEdit(Utf8ToCodePoints(composedUtf8), maxChars, &Decomposed);
+std::string Fitted(const std::string& composedUtf8, std::size_t maxChars) {
+  return FitToEdit(Utf8ToCodePoints(composedUtf8), maxChars, &Decomposed);
 }
 
 }  // namespace
 
-void TWebDialog::FitEdit(int id) {
-  auto* edit = dynamic_cast<TEdit*>(Dialog.FindControl(id));
-  if (edit == nullptr) return;
-  const std::string typed = EditText(id);
-  const std::string fitted = Win1251ToUtf8(FitToEdit(typed, edit->MaxChars()));
-  if (fitted != typed) VedanorPageSetEdit(id, fitted.c_str());
+void TWebDialog::Describe(const TDialogTemplate& dialogTemplate, TBaseUnits units) {
+  Json.Open('{').Key("caption").String(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : "");
+  Json.Key("font");
+  FontOf(Json, dialogTemplate);
+  Rect(Json, DialogUnitsToPixels(dialogTemplate.X, dialogTemplate.Y, dialogTemplate.Cx, dialogTemplate.Cy, units));
+  Json.Key("items").Open('[');
 }
 
-void TWebDialog::ControlsFromPage() {
-  for (const auto& control : Dialog.Controls()) {
-    if (auto* edit = dynamic_cast<TEdit*>(control.get()))
-      edit->SetText(FitToEdit(EditText(edit->Id), edit->MaxChars()));
-    else if (auto* list = dynamic_cast<TListBox*>(control.get()))
-      list->Selection = VedanorPageGetList(list->Id);
-  }
+void TWebDialog::MakeControl(std::size_t index, const TControlSpec& spec) {
+  Json.Open('{').Key("cls").String(ClassName(spec)).Key("id").Number(spec.Id);
+  Rect(Json, spec.Rect);
+  Json.Key("text").String(spec.Text).Key("align").String(Alignment(spec.Style));
+  Json.Key("visible").Bool(spec.Visible).Key("tab").Bool(spec.TabStop);
+  Json.Key("border").Bool((spec.Style & WS_BORDER) != 0).Key("vscroll").Bool((spec.Style & WS_VSCROLL) != 0);
+  Json.Key("label").Number(spec.NamedBy).Close('}');
+  if (MaxChars.size() <= index) MaxChars.resize(index + 1);
+  MaxChars[index] = spec.MaxChars;
 }
 
-int TWebDialog::Press(int id) {
-  if (id == IDOK) ControlsFromPage();
-  return Dialog.ButtonPressed(id);
+void TWebDialog::ControlsMade() { VedanorPageOpenDialog(Description().c_str()); }
+
+void TWebDialog::SetEditText(std::size_t index, std::string_view win1251) {
+  VedanorPageSetEdit(static_cast<int>(index), Win1251ToUtf8(win1251).c_str());
 }
 
-int TWebDialog::Run() {
-  Dialog.SetupWindow();
-  VedanorPageOpenDialog(Describe().c_str());
-  PageFromControls();
-  int code = 0;
-  while (code == 0) {
-    const int event = VedanorPageDialogEvent();
-    switch (event) {
-      case ev_Press: code = Press(VedanorPageEventId()); break;
-      case ev_Key: {
-        const TKeyAction action =
-            DialogKeyAction(static_cast<TDialogKey>(VedanorPageEventId()), VedanorPageEventFlag() != 0);
-        code = Press(action.PressFocusedButton ? VedanorPageEventFocus() : action.ButtonId);
-        break;
-      }
-      case ev_CloseBox: code = Press(DialogKeyAction(TDialogKey::CloseBox, false).ButtonId); break;
-      case ev_Edit: FitEdit(VedanorPageEventId()); break;
-      default: code = DialogCodeWithoutButton();  // the program is ending
+std::string TWebDialog::EditText(std::size_t index, std::size_t maxChars) { return Fitted(PageText(index), maxChars); }
+
+void TWebDialog::SetListItems(std::size_t index, std::span<const char* const> items, int selection) {
+  TJson texts;
+  texts.Open('[');
+  for (const char* item : items) texts.String(item);
+  texts.Close(']');
+  VedanorPageSetList(static_cast<int>(index), texts.Str().c_str(), selection);
+}
+
+int TWebDialog::ListSelection(std::size_t index) { return VedanorPageGetList(static_cast<int>(index)); }
+
+void TWebDialog::Focus(std::size_t index) { VedanorPageFocus(static_cast<int>(index)); }
+
+int TWebDialog::FocusedControl() { return VedanorPageEventFocus(); }
+
+void TWebDialog::FitEdit(std::size_t index) {
+  if (index >= MaxChars.size()) return;
+  const std::string typed = PageText(index);
+  const std::string fitted = Win1251ToUtf8(Fitted(typed, MaxChars[index]));
+  if (fitted != typed) VedanorPageSetEdit(static_cast<int>(index), fitted.c_str());
+}
+
+int TWebDialog::Wait(TDialogRun& run) {
+  const TBaseUnits units = UnitsOf(run.DialogTemplate());
+  Describe(run.DialogTemplate(), units);
+  run.Open(*this, units);
+  while (!Ended) {
+    switch (VedanorPageDialogEvent()) {
+      case ev_Press: run.Press(VedanorPageEventId()); break;
+      case ev_Key: run.Key(static_cast<TDialogKey>(VedanorPageEventId())); break;
+      case ev_CloseBox: run.Key(TDialogKey::CloseBox); break;
+      case ev_Edit: FitEdit(static_cast<std::size_t>(VedanorPageEventId())); break;
+      default:  // the program is ending: no button was pressed
+        VedanorPageCloseDialog();
+        return 0;
     }
   }
+  return Code;
+}
+
+void TWebDialog::End(int code) {
+  Ended = true;
+  Code = code;
   VedanorPageCloseDialog();
-  return code;
 }
 
 }  // namespace ui::web

@@ -1,32 +1,49 @@
 #pragma once
-// One modal dialog of a template on the page: made, filled from the
-// controls, run until a button or key ends it, read back.
+// A dialog's controls on the page. The layer's run (ui/dialog_run.h) makes
+// and fills them through it and keeps the keys' rules; the page builds the
+// whole dialog at once, in one layout, once every control is described.
 
+#include <cstddef>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
-#include "ui/objects.h"
-#include "ui/resources.h"
+#include "ui/dialog_run.h"
+#include "ui/web/web_json.h"
 
 namespace ui::web {
 
-class TWebDialog {
+class TWebDialog : public TNativeDialog {
  public:
-  TWebDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate) : Dialog(dialog), Template(dialogTemplate) {}
-  // The end code.
-  int Run();
+  void MakeControl(std::size_t index, const TControlSpec& spec) override;
+  void ControlsMade() override;
+  void SetEditText(std::size_t index, std::string_view win1251) override;
+  std::string EditText(std::size_t index, std::size_t maxChars) override;
+  void SetListItems(std::size_t index, std::span<const char* const> items, int selection) override;
+  int ListSelection(std::size_t index) override;
+  void Focus(std::size_t index) override;
+  // Where the focus was when the page saw the key being answered.
+  int FocusedControl() override;
+  int Wait(TDialogRun& run) override;
+  void End(int code) override;
+
+  // What the page builds the dialog from: its frame and the controls made so far.
+  std::string Description() const {
+    TJson whole = Json;
+    return whole.Close(']').Close('}').Str();
+  }
+  // Starts the description with the dialog's own frame, in the font of these units.
+  void Describe(const TDialogTemplate& dialogTemplate, TBaseUnits units);
 
  private:
-  std::string Describe() const;
-  void PageFromControls();
-  void ControlsFromPage();
   // An edit changed: what it may hold goes back to it.
-  void FitEdit(int id);
-  // The end code, or 0 to stay open.
-  int Press(int id);
+  void FitEdit(std::size_t index);
 
-  TDialog& Dialog;
-  const TDialogTemplate& Template;
+  TJson Json;
+  std::vector<std::size_t> MaxChars;
+  bool Ended = false;
+  int Code = 0;
 };
 
 }  // namespace ui::web

@@ -12,20 +12,21 @@ EM_JS(void, VedanorPageIcon, (int id, const unsigned char* rgba, int width, int 
       { VedanorPage.icon(id, HEAPU8.slice(rgba, rgba + width * height * 4), width, height); });
 EM_ASYNC_JS(int, NextEventAsync, (), { return await VedanorPage.nextEvent(); });
 EM_JS(int, VedanorPageEventId, (), { return VedanorPage.event.id; });
-EM_JS(int, VedanorPageEventFlag, (), { return VedanorPage.event.flag ? 1 : 0; });
 EM_JS(int, VedanorPageEventFocus, (), { return VedanorPage.event.focus; });
 EM_ASYNC_JS(int, MessageBoxAsync, (const char* json), { return await VedanorPage.messageBox(UTF8ToString(json)); });
 EM_JS(void, VedanorPageOpenDialog, (const char* json), { VedanorPage.openDialog(UTF8ToString(json)); });
 EM_ASYNC_JS(int, DialogEventAsync, (), { return await VedanorPage.dialogEvent(); });
 EM_JS(void, VedanorPageCloseDialog, (), { VedanorPage.closeDialog(); });
-EM_JS(void, VedanorPageSetEdit, (int id, const char* utf8), { VedanorPage.setEdit(id, UTF8ToString(utf8)); });
-EM_JS(int, VedanorPageGetEdit, (int id, char* buffer, int size),
-      { return stringToUTF8(VedanorPage.getEdit(id), buffer, size); });
+EM_JS(void, VedanorPageSetEdit, (int index, const char* utf8), { VedanorPage.setEdit(index, UTF8ToString(utf8)); });
+EM_JS(int, VedanorPageEditLength, (int index), { return lengthBytesUTF8(VedanorPage.getEdit(index)); });
+EM_JS(int, VedanorPageGetEdit, (int index, char* buffer, int size),
+      { return stringToUTF8(VedanorPage.getEdit(index), buffer, size); });
 EM_JS(int, VedanorPageDecompose, (int codePoint, char* buffer, int size),
       { return stringToUTF8(String.fromCodePoint(codePoint).normalize('NFD'), buffer, size); });
-EM_JS(void, VedanorPageSetList, (int id, const char* json, int selection),
-      { VedanorPage.setList(id, UTF8ToString(json), selection); });
-EM_JS(int, VedanorPageGetList, (int id), { return VedanorPage.getList(id); });
+EM_JS(void, VedanorPageSetList, (int index, const char* json, int selection),
+      { VedanorPage.setList(index, UTF8ToString(json), selection); });
+EM_JS(int, VedanorPageGetList, (int index), { return VedanorPage.getList(index); });
+EM_JS(void, VedanorPageFocus, (int index), { VedanorPage.focus(index); });
 EM_JS(void, VedanorPageEnable, (int enable), { VedanorPage.enable(enable != 0); });
 EM_JS(void, VedanorPageQuit, (), { VedanorPage.quit(); });
 EM_JS(void, VedanorPageEnded, (int code), { VedanorPage.ended(code); });

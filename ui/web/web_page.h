@@ -11,8 +11,9 @@ enum TPageEvent {
   ev_Command = 1,   // a menu item: EventId() is its id
   ev_Close = 2,     // the main window's close box
   ev_Press = 3,     // a dialog's push button: EventId()
-  ev_Key = 4,       // Enter, Esc (EventId() a TDialogKey); EventFlag(): the focus is on a push button
-  ev_Edit = 5,      // an edit's text changed: EventId()
+  ev_Key = 4,       // Enter, Esc: EventId() a TDialogKey
+  ev_Edit = 5,      // an edit's text changed: EventId() its index
+
   ev_CloseBox = 6,  // a dialog's close box
 };
 
@@ -25,19 +26,24 @@ void VedanorPagePaint(const char* json);
 void VedanorPageIcon(int id, const unsigned char* rgba, int width, int height);
 int VedanorPageNextEvent();
 int VedanorPageEventId();
-int VedanorPageEventFlag();
+// The dialog's control (its index) that had the focus when the event came, or -1.
 int VedanorPageEventFocus();
 int VedanorPageMessageBox(const char* json);
 void VedanorPageOpenDialog(const char* json);
 int VedanorPageDialogEvent();
 void VedanorPageCloseDialog();
-void VedanorPageSetEdit(int id, const char* utf8);
+// A dialog's controls go by their index in the template.
+void VedanorPageSetEdit(int index, const char* utf8);
+// The length in bytes of what VedanorPageGetEdit gives.
+int VedanorPageEditLength(int index);
 // The edit's text as UTF-8, composed (NFC), into buffer; its length in bytes.
-int VedanorPageGetEdit(int id, char* buffer, int size);
+int VedanorPageGetEdit(int index, char* buffer, int size);
 // One character's canonical decomposition (NFD) as UTF-8, into buffer; its length in bytes.
 int VedanorPageDecompose(int codePoint, char* buffer, int size);
-void VedanorPageSetList(int id, const char* json, int selection);
-int VedanorPageGetList(int id);
+void VedanorPageSetList(int index, const char* json, int selection);
+int VedanorPageGetList(int index);
+// Focuses the control, at once or, while the dialog is not yet shown, as it shows.
+void VedanorPageFocus(int index);
 void VedanorPageEnable(int enable);
 void VedanorPageQuit();
 void VedanorPageEnded(int code);

@@ -9,6 +9,7 @@
 
 #include "ui/box_layout.h"
 #include "ui/dialog_manager.h"
+#include "ui/dialog_run.h"
 #include "ui/resources.h"
 #include "ui/web/web_dialog.h"
 #include "ui/web/web_json.h"
@@ -103,8 +104,9 @@ int TWebScreen::RunDialog(TDialog& dialog) {
   const TDialogTemplate* dialogTemplate = FindDialogTemplate(dialog.ResourceId);
   if (dialogTemplate == nullptr) return em_InvalidWindow;
   if (Quitting) return DialogCodeWithoutButton();
-  TWebDialog window(dialog, *dialogTemplate);
-  return window.Run();
+  TWebDialog native;
+  TDialogRun run(dialog, *dialogTemplate);
+  return run.Run(native);
 }
 
 void TWebScreen::Invalidate(TWindow& window, bool) {
