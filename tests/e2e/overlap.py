@@ -3,6 +3,8 @@ each in a run of the program of its own:
 
 - every menu item triggered through AT-SPI while a box or dialog of another
   command is up does nothing, and the open command runs on to its end;
+- a menu item or a button pressed through AT-SPI answers the call before the
+  box or dialog it leads to opens, and that then opens as from the keyboard;
 - logging out during a casting asks the close question over it: No lets the
   casting go on, Yes ends the program with 0 within a second;
 - the main window destroyed by another X client ends the program with 0,
@@ -27,6 +29,7 @@ MENU_ITEMS = ("Гексаграммы", "Кабалистика", "Сонник"
 QUESTION = ("Выйти из программы?", ("Да", "Нет"))
 SANITIZER_REPORTS = ("runtime error:", "ERROR: AddressSanitizer", "ERROR: LeakSanitizer")
 QUIET = 0.6  # how long an ignored command is given to show something
+ANSWER = 5  # how long a press may still owe its answer once what it opened is up
 
 
 class Run:
@@ -111,6 +114,58 @@ def intrude(run, modal, what):
     check(f"{what}: windows after every menu item was triggered",
           [(w.path, w.caption) for w in shown], [(modal.path, modal.caption)])
     run.log(f"{what}: every menu item triggered through AT-SPI, nothing started")
+
+
+def press(run, acc, what, opens):
+    """Action.doAction on acc from a thread, then opens() waits for what it
+    leads to; by then the call must have been answered, or the box runs inside
+    it and the caller waits until its own timeout."""
+    answer = {}
+
+    def act():
+        start = time.monotonic()
+        try:
+            answer["value"] = acc.queryAction().doAction(0)
+        except Exception as error:  # a timeout comes back as an exception
+            answer["error"] = error
+        answer["seconds"] = time.monotonic() - start
+
+    thread = threading.Thread(target=act, daemon=True)
+    thread.start()
+    opened = opens()
+    thread.join(run.deadline.left(ANSWER))
+    if thread.is_alive():
+        raise Failure(f"{what}: doAction not answered while what it opened is up; on screen: {run.screen.describe()}")
+    if "error" in answer:
+        raise Failure(f"{what}: doAction failed: {answer['error']}")
+    check(f"{what}: doAction's answer", answer["value"], True)
+    run.log(f"{what}: doAction answered in {answer['seconds'] * 1000:.1f} ms")
+    return opened
+
+
+def button(window, name):
+    found = [acc for label, acc in window.button_objects if label == name]
+    check(f"{window.caption!r}: buttons named {name!r}", len(found), 1)
+    return found[0]
+
+
+def pressed_not_typed(run):
+    """Every step pressed through AT-SPI, nothing from the keyboard."""
+    person = run.person
+    person.back_to_main("started")
+    hint = press(run, menu_items(run.screen)["Кабалистика"], "Кабалистика",
+                 lambda: person.box("numerology hint", "pressed-hint", " Подсказка", alert=True))
+    dialog = press(run, button(hint, "OK"), "the hint's OK",
+                   lambda: person.window("numerology dialog", "pressed-numerology", "dialog", " Кабалистика"))
+    press(run, button(dialog, "Отмена"), "the numerology dialog's Отмена",
+          lambda: person.back_to_main("pressed-numerology-done"))
+    about = press(run, menu_items(run.screen)["О программе"], "О программе",
+                  lambda: person.window("About", "pressed-about", "dialog", "  О программе"))
+    press(run, button(about, "Ok"), "About's Ok", lambda: person.back_to_main("pressed-about-done"))
+    question = press(run, menu_items(run.screen)["Выход"], "Выход",
+                     lambda: person.box("exit question", "pressed-exit", " Выход", *QUESTION))
+    press(run, button(question, "Да"), "the exit question's Да", lambda: run.ended("Выход, Да pressed", 15))
+    check("exit code after Выход, Да pressed", run.program.returncode, 0)
 
 
 def casting_with_intruders(run):
@@ -303,6 +358,13 @@ def run_all(person_class, program_path, env, out_dir, deadline, log):
         casting_with_intruders(run)
         other_commands_with_intruders(run)
         exit_with_yes(run)
+        run.silent()
+    finally:
+        run.stop()
+
+    run = start("pressed")
+    try:
+        pressed_not_typed(run)
         run.silent()
     finally:
         run.stop()

@@ -739,6 +739,65 @@ TEST_F(QtOverlapTest, MenuItemsDoNothingWhileABoxOrDialogIsUpHoweverTheyAreTrigg
   for (QAction* item : {casting, exit, about}) EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
 }
 
+// A screen reader's or voice control's press on a menu item answers before
+// the command's first box opens; the command then runs from the loop as the
+// keyboard runs it, closing an open menu first, and a press while it runs
+// does nothing.
+TEST_F(QtOverlapTest, AnAccessiblePressOnAMenuItemAnswersBeforeItsCommandRuns) {
+  QAction* numerology = MenuItem(main, "&Кабалистика");
+  QAction* dreams = MenuItem(main, "&Сонник");
+  ASSERT_TRUE(numerology && dreams);
+  QAccessibleInterface* item = QAccessible::queryAccessibleInterface(numerology);
+  QAccessibleInterface* other = QAccessible::queryAccessibleInterface(dreams);
+  ASSERT_TRUE(item && item->actionInterface() && other && other->actionInterface());
+  QMenu* choice = main->menuBar()->actions().first()->menu();
+  // Told as the toolkit's own item tells it.
+  EXPECT_EQ(item->role(), QAccessible::MenuItem);
+  EXPECT_EQ(item->text(QAccessible::Name), QString::fromUtf8("Кабалистика"));
+  EXPECT_EQ(item->text(QAccessible::Accelerator), QString::fromUtf8("Alt+К"));
+  EXPECT_EQ(item->actionInterface()->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+  ASSERT_NE(item->parent(), nullptr);
+  EXPECT_EQ(item->parent()->object(), choice);
+  EXPECT_EQ(item->parent()->child(item->parent()->indexOfChild(item)), item);
+  EXPECT_FALSE(item->state().disabled);
+
+  for (const bool menuOpen : {false, true}) {
+    SCOPED_TRACE(menuOpen ? "its menu open" : "its menu closed");
+    if (menuOpen) {
+      main->menuBar()->setActiveAction(main->menuBar()->actions().first());
+      ASSERT_TRUE(choice->isVisible());
+      EXPECT_TRUE(item->state().focused || !item->state().invisible);
+    }
+    TModalDriver driver;
+    QStringList titles;
+    driver.Actions = {[&](QWidget* hint) {
+                        titles << hint->windowTitle();
+                        EXPECT_FALSE(choice->isVisible());
+                        EXPECT_TRUE(item->state().disabled && other->state().disabled);
+                        other->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+                        QApplication::processEvents();
+                        EXPECT_EQ(QApplication::activeModalWidget(), hint);
+                        Click(hint, "OK");
+                      },
+                      [&](QWidget* dialog) {
+                        titles << dialog->windowTitle();
+                        qobject_cast<QDialog*>(dialog)->reject();
+                      }};
+    item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(driver.Shown, 0) << "the command ran inside the action call";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Shown, 2);
+    EXPECT_EQ(titles, QString::fromUtf8(" Подсказка| Кабалистика").split('|'));
+    // Nothing of the presses made while it ran is left to run after it.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(driver.Shown, 2);
+    EXPECT_EQ(main->menuBar()->activeAction(), nullptr);
+    EXPECT_FALSE(item->state().disabled);
+  }
+}
+
 // Logging out while the casting dialog is up: the close question comes over
 // it. Yes, and then the session's order to quit, end the casting and the run.
 TEST_F(QtOverlapTest, LoggingOutDuringACastingAsksAndYesEndsItWithCodeZero) {

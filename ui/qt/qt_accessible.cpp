@@ -1,9 +1,14 @@
 #include "ui/qt/qt_accessible.h"
 
 #include <QAccessibleWidget>
+#include <QAction>
 #include <QFontMetrics>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
+#include <QStyle>
 #include <QTextBoundaryFinder>
 #include <QValidator>
 #include <algorithm>
@@ -311,7 +316,101 @@ class TAccessibleBoxText : public QAccessibleWidget, public TTextQueries {
   mutable std::vector<int> LineStarts;
 };
 
+// The letter after a lone '&', which the toolkit underlines; -1 for none.
+qsizetype MnemonicAt(const QString& text) {
+  for (qsizetype at = text.indexOf(u'&'); at >= 0 && at + 1 < text.size(); at = text.indexOf(u'&', at + 2))
+    if (text[at + 1] != u'&') return at + 1;
+  return -1;
+}
+
+// A menu item that runs something. The toolkit's own item triggers it inside
+// the action call, so a screen reader or voice control that presses
+// «Кабалистика» gets no answer until the command's first box is closed and
+// gives up waiting. This one answers at once and triggers the item afterwards,
+// from the event loop, where the keyboard's choice runs too: everything else
+// is told as the toolkit's own item tells it.
+class TAccessibleMenuItem : public QAccessibleInterface, public QAccessibleActionInterface {
+ public:
+  TAccessibleMenuItem(QAction* action, QMenu* menu) : Action(action), Menu(menu) {}
+
+  bool isValid() const override { return !Action.isNull() && !Menu.isNull(); }
+  QObject* object() const override { return Action; }
+  QWindow* window() const override {
+    if (Menu.isNull()) return nullptr;
+    if (QWindow* own = Menu->windowHandle()) return own;
+    const QWidget* native = Menu->nativeParentWidget();
+    return native != nullptr ? native->windowHandle() : nullptr;
+  }
+  QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(Menu.data()); }
+  QAccessibleInterface* child(int) const override { return nullptr; }
+  QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+  int childCount() const override { return 0; }
+  int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+  QAccessible::Role role() const override { return QAccessible::MenuItem; }
+  QRect rect() const override {
+    if (!isValid()) return {};
+    return Menu->actionGeometry(Action).translated(Menu->mapToGlobal(QPoint(0, 0)));
+  }
+  QString text(QAccessible::Text t) const override {
+    if (Action.isNull()) return {};
+    const QString shown = Action->text();
+    const qsizetype mnemonic = MnemonicAt(shown);
+    if (t == QAccessible::Name) {
+      QString name = shown;
+      if (mnemonic > 0) name.remove(mnemonic - 1, 1);
+      return name.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    }
+    if (t == QAccessible::Accelerator) {
+      if (!Action->shortcut().isEmpty()) return Action->shortcut().toString();
+      if (mnemonic > 0) return QKeySequence(Qt::ALT).toString(QKeySequence::NativeText) + shown[mnemonic];
+    }
+    return {};
+  }
+  void setText(QAccessible::Text, const QString&) override {}
+  QAccessible::State state() const override {
+    QAccessible::State state;
+    if (!isValid()) return state;
+    state.invisible = !Menu->testAttribute(Qt::WA_WState_Visible) || !Action->isVisible();
+    state.focused = Menu->activeAction() == Action;
+    state.hotTracked = Menu->style()->styleHint(QStyle::SH_Menu_MouseTracking) != 0;
+    state.disabled = !Action->isEnabled();
+    state.checkable = Action->isCheckable();
+    state.checked = Action->isChecked();
+    return state;
+  }
+  void* interface_cast(QAccessible::InterfaceType type) override {
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+  }
+
+  QStringList actionNames() const override { return {pressAction()}; }
+  QStringList keyBindingsForAction(const QString&) const override { return {}; }
+  void doAction(const QString& name) override {
+    if (name != pressAction() || !isValid() || !Action->isEnabled()) return;
+    // By then a box may be up, which disables the item (trigger does nothing
+    // then), or the item gone, which drops the call.
+    QMetaObject::invokeMethod(Action.data(), [action = Action.data()] { action->trigger(); }, Qt::QueuedConnection);
+  }
+
+ private:
+  QPointer<QAction> Action;
+  QPointer<QMenu> Menu;
+};
+
+// The menu an item that runs something stands in; none for a separator or
+// a submenu's title, which the toolkit's own item tells well.
+QMenu* MenuOfItem(const QAction& action) {
+  if (action.isSeparator() || action.menu() != nullptr) return nullptr;
+  for (QObject* holder : action.associatedObjects())
+    if (auto* menu = qobject_cast<QMenu*>(holder)) return menu;
+  return nullptr;
+}
+
 QAccessibleInterface* ProgramAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1StringView("QAction")) {
+    auto* action = static_cast<QAction*>(object);
+    QMenu* menu = MenuOfItem(*action);
+    return menu != nullptr ? new TAccessibleMenuItem(action, menu) : nullptr;
+  }
   if (className == QLatin1StringView("QLineEdit")) return new TAccessibleEdit(static_cast<QLineEdit*>(object));
   if (className == QLatin1StringView(TBoxText::staticMetaObject.className()))
     return new TAccessibleBoxText(static_cast<QLabel*>(object));

@@ -14,6 +14,7 @@
 
 #include "ui/placement.h"
 
+#include "ui/qt/qt_accessible.h"
 #include "ui/qt/qt_frame_extents.h"
 #include "ui/qt/qt_painter_dc.h"
 #include "ui/qt/qt_text.h"
@@ -182,6 +183,8 @@ TQtMainWindow::~TQtMainWindow() = default;
 
 TQtMainWindow::TQtMainWindow(TWindow& window, const WNDCLASS& windowClass)
     : QMainWindow(nullptr, FlagsForStyle(window.Attr.Style)), Window(window), Client(new TQtClientArea(window, this)) {
+  // Before the menu: a screen reader that meets an item first keeps the toolkit's own for it.
+  InstallAccessibleFactory();
   setWindowTitle(ToQString(window.Attr.Title));
   setCentralWidget(Client);
   if (window.Attr.Menu != 0) BuildMenu(window.Attr.Menu);
