@@ -1,0 +1,162 @@
+// The page's rules that need no document (ui/web/page_rules.js), under node:
+// each function against a table of keys and states as the page meets them.
+//
+//     node page_rules_test.js PATH/page_rules.js
+
+'use strict';
+const assert = require('assert');
+const path = require('path');
+
+const rules = require(path.resolve(process.argv[2]));
+
+let failed = 0, ran = 0;
+function table(name, cases, run) {
+  for (const [what, args, expected] of cases) {
+    ran += 1;
+    let got;
+    try {
+      got = run(...args);
+      assert.deepStrictEqual(got, expected);
+    } catch (error) {
+      failed += 1;
+      console.log(`FAILED ${name}: ${what}: got ${JSON.stringify(got)}, expected ${JSON.stringify(expected)}`);
+    }
+  }
+}
+
+function key(spec) {
+  // "Alt+в@KeyD": modifiers, the key and where it lies on the keyboard.
+  const [keys, code] = spec.split('@');
+  const parts = keys.length > 1 ? keys.split(/\+(?=.)/) : [keys];
+  const e = { key: parts.pop(), code: code || '', altKey: false, ctrlKey: false, shiftKey: false, metaKey: false,
+              isComposing: false };
+  for (const p of parts) e[{ Alt: 'altKey', Ctrl: 'ctrlKey', Shift: 'shiftKey', Meta: 'metaKey', Ime: 'isComposing' }[p]] = true;
+  return e;
+}
+
+table('mnemonic', [
+  ['the first letter', ['&Выбор'], { plain: 'Выбор', at: 0, letter: 'в' }],
+  ['a letter inside', ['О &программе'], { plain: 'О программе', at: 2, letter: 'п' }],
+  ['none', [' Выход'], { plain: ' Выход', at: -1, letter: '' }],
+  ['an ampersand last underlines nothing', ['Да&'], { plain: 'Да', at: -1, letter: '' }],
+], rules.mnemonic);
+
+table('letterOf', [
+  ['a Russian letter as typed', ['в@KeyD'], 'в'],
+  ['a capital in lower case', ['Ё@Backquote'], 'ё'],
+  ['the Latin layout: the Russian letter of the key', ['d@KeyD'], 'в'],
+  ['the Latin layout with Shift', ['R@KeyR'], 'к'],
+  ['a key without a Russian letter', ['1@Digit1'], '1'],
+  ['a named key is no letter', ['F10@F10'], ''],
+], (spec) => rules.letterOf(key(spec)));
+
+// Выбор: Гексаграммы, Кабалистика, Сонник, Выход; Помощь: Справка, О программе.
+const MENU = [{ letter: 'в', entries: ['г', 'к', 'с', 'в'] }, { letter: 'п', entries: ['с', 'п'] }];
+const at = (top, entry, open) => ({ tops: MENU, top: top, entry: entry, open: open });
+const OUTSIDE = at(-1, -1, -1);
+table('menuKey', [
+  ['Alt and a top\'s letter opens it', ['Alt+в@KeyD', OUTSIDE], { open: 0 }],
+  ['Alt and the Latin key of that letter', ['Alt+d@KeyD', OUTSIDE], { open: 0 }],
+  ['Alt and the second top\'s letter', ['Alt+п@KeyG', OUTSIDE], { open: 1 }],
+  ['Alt and a letter no top has', ['Alt+я@KeyZ', OUTSIDE], null],
+  ['Ctrl+Alt is not the menu\'s', ['Ctrl+Alt+в@KeyD', OUTSIDE], null],
+  ['F10 goes to the first top', ['F10@F10', OUTSIDE], { top: 0, entry: -1 }],
+  ['F10 in the menu leaves it', ['F10@F10', at(1, -1, -1)], { leave: true }],
+  ['a letter outside the menu', ['в@KeyD', OUTSIDE], null],
+  ['Right from the last top wraps', ['ArrowRight', at(1, -1, -1)], { top: 0, entry: -1 }],
+  ['Left with a popup open opens the next', ['ArrowLeft', at(0, 2, 0)], { open: 1 }],
+  ['Down on a top opens it', ['ArrowDown', at(0, -1, -1)], { open: 0 }],
+  ['Down from the last entry wraps', ['ArrowDown', at(0, 3, 0)], { top: 0, entry: 0 }],
+  ['Shift+Down is Down', ['Shift+ArrowDown', at(0, 1, 0)], { top: 0, entry: 2 }],
+  ['Up from the first entry wraps', ['ArrowUp', at(0, 0, 0)], { top: 0, entry: 3 }],
+  ['Home on a top is taken and does nothing', ['Home', at(0, -1, -1)], {}],
+  ['End goes to the last entry', ['End', at(1, 0, 1)], { top: 1, entry: 1 }],
+  ['Enter chooses the focused entry', ['Enter', at(0, 2, 0)], { choose: 2, of: 0 }],
+  ['Space on a top opens it', [' ', at(1, -1, -1)], { open: 1 }],
+  ['Escape closes the open popup', ['Escape', at(0, 1, 0)], { close: true }],
+  ['Escape on a closed top leaves the menu', ['Escape', at(0, -1, -1)], { leave: true }],
+  ['Tab leaves the menu', ['Tab', at(0, 1, 0)], { leave: true }],
+  ['an entry\'s letter chooses it', ['с@KeyC', at(0, 0, 0)], { choose: 2, of: 0 }],
+  ['the same letter in the other popup', ['с@KeyC', at(1, 0, 1)], { choose: 0, of: 1 }],
+  ['an entry\'s letter from the Latin layout', ['c@KeyC', at(0, 0, 0)], { choose: 2, of: 0 }],
+  ['a top\'s letter with no popup open', ['п@KeyG', at(0, -1, -1)], { open: 1 }],
+  ['a letter the popup lacks', ['я@KeyZ', at(0, 0, 0)], null],
+  ['Ctrl and a letter in the menu', ['Ctrl+с@KeyC', at(0, 0, 0)], null],
+], (spec, menu) => rules.menuKey(key(spec), menu));
+
+table('boxKey', [
+  ['Escape answers as Esc does', ['Escape', 0, 2], { answer: 'esc' }],
+  ['Enter with no button focused: the default', ['Enter', -1, 2], { answer: 'def' }],
+  ['Enter on a button is the button\'s own', ['Enter', 1, 2], null],
+  ['Right to the next button', ['ArrowRight', 0, 2], { focus: 1 }],
+  ['Right from the last wraps', ['ArrowRight', 1, 2], { focus: 0 }],
+  ['Left with none focused: the last', ['ArrowLeft', -1, 3], { focus: 2 }],
+  ['arrows with one button', ['ArrowLeft', 0, 1], null],
+  ['Alt+Escape', ['Alt+Escape', 0, 2], null],
+  ['a letter', ['д@KeyL', 0, 2], null],
+], (spec, focused, count) => rules.boxKey(key(spec), focused, count));
+
+table('dialogKey', [
+  ['Enter', ['Enter'], rules.KEY_ENTER],
+  ['Escape', ['Escape'], rules.KEY_ESCAPE],
+  ['Shift+Enter is Enter', ['Shift+Enter'], rules.KEY_ENTER],
+  ['Enter that ends a composition', ['Ime+Enter'], -1],
+  ['Ctrl+Enter', ['Ctrl+Enter'], -1],
+  ['Tab is the page\'s own', ['Tab'], -1],
+  ['a letter', ['а@KeyF'], -1],
+], (spec) => rules.dialogKey(key(spec)));
+
+const ROWS = ['Арбузы', 'Блины', 'Болото', 'Бусы', 'Ягоды, горох, бобы, орехи', 'Яйца'];
+table('listKey', [
+  ['a letter: the first row it starts', ['я', ROWS, 0], 4],
+  ['the same letter again: the next', ['я', ROWS, 4], 5],
+  ['again from the last such row: round to the first', ['я', ROWS, 5], 4],
+  ['a capital finds the row as well', ['Я', ROWS, 0], 4],
+  ['past the end round to the top', ['б', ROWS, 5], 1],
+  ['on from a row of that letter', ['б', ROWS, 1], 2],
+  ['from the last of its rows back to the first', ['б', ROWS, 3], 1],
+  ['the only row of a letter stays selected', ['а', ROWS, 0], 0],
+  ['a letter no row starts', ['ж', ROWS, 2], -1],
+  ['nothing selected: from the top', ['б', ROWS, -1], 1],
+  ['Latin rows, either case', ['B', ['apple', 'banana'], 0], 1],
+  ['ё and Ё', ['ё', ['Ель', 'Ёлка'], 0], 1],
+  ['a digit is typed too', ['2', ['1 раз', '2 раза'], 0], 1],
+  ['Ctrl and a letter is not the list\'s', ['Ctrl+я', ROWS, 0], -1],
+  ['Space is not a typed row', [' ', ROWS, 0], -1],
+  ['an empty list', ['я', [], -1], -1],
+  ['Down', ['ArrowDown', ROWS, 2], 3],
+  ['Down on the last row stays', ['ArrowDown', ROWS, 5], 5],
+  ['Up on the first row stays', ['ArrowUp', ROWS, 0], 0],
+  ['Down with nothing selected: the first', ['ArrowDown', ROWS, -1], 0],
+  ['Home', ['Home', ROWS, 3], 0],
+  ['End', ['End', ROWS, 1], 5],
+  ['Page Down by a page', ['PageDown', ROWS, 1], 4],
+  ['Page Up stops at the top', ['PageUp', ROWS, 1], 0],
+  ['Alt+Down', ['Alt+ArrowDown', ROWS, 1], -1],
+  ['Enter is the dialog\'s', ['Enter', ROWS, 1], -1],
+], (spec, rows, selected) => rules.listKey(key(spec), rows, selected, 3));
+
+table('windowScale', [
+  ['room enough: never enlarged', [1280, 450], 1],
+  ['exactly as wide', [450, 450], 1],
+  ['a phone: scaled down to the room', [360, 450], 0.8],
+], rules.windowScale);
+
+const BOX = { width: 200, height: 100 };
+const AREA = { left: 415, top: 320 };
+table('modalPlace', [
+  ['at its place in the client area', [BOX, 1, { width: 1280, height: 800 }, AREA, { x: 36, y: 36 }],
+   { zoom: 1, x: 451, y: 356 }],
+  ['with no place: centred', [BOX, 1, { width: 1280, height: 800 }, AREA, null], { zoom: 1, x: 540, y: 350 }],
+  ['scaled as the main window, its place too', [BOX, 0.5, { width: 1280, height: 800 }, AREA, { x: 36, y: 36 }],
+   { zoom: 0.5, x: 433, y: 338 }],
+  ['a viewport too narrow: smaller and kept 4 px in', [BOX, 1, { width: 200, height: 640 }, { left: 10, top: 20 },
+   { x: 36, y: 36 }], { zoom: 0.96, x: 4, y: 56 }],
+  ['past the bottom: pulled up', [BOX, 1, { width: 1280, height: 400 }, { left: 415, top: 350 }, { x: 36, y: 36 }],
+   { zoom: 1, x: 451, y: 296 }],
+  ['left of the viewport: pulled in', [BOX, 1, { width: 1280, height: 800 }, { left: -50, top: 20 }, { x: 10, y: 0 }],
+   { zoom: 1, x: 4, y: 20 }],
+], rules.modalPlace);
+
+console.log(`${ran - failed} of ${ran} cases hold`);
+process.exit(failed ? 1 : 0);
