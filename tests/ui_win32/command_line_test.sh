@@ -11,7 +11,7 @@ run() {
   env -u DISPLAY -u WAYLAND_DISPLAY LANG=C.UTF-8 sh "$wine_run" "$program" "$@" >"$tmp/out" 2>"$tmp/err"
   code=$?
 }
-fail() { echo "FAIL $*"; status=1; }
+fail() { printf "FAIL %s\n" "$*"; status=1; }
 expect() {  # CODE STREAM TEXT WHAT
   [ "$code" -eq "$1" ] || fail "$4: exit code $code, not $1"
   grep -qF -- "$3" "$tmp/$2" || fail "$4: std$2 lacks \"$3\": $(cat "$tmp/$2")"
@@ -31,4 +31,8 @@ expect 2 err "неизвестный параметр «--bogus»" "--bogus"
 [ ! -s "$tmp/out" ] || fail "--bogus: something on stdout"
 run "сон.txt"
 expect 2 err "лишний аргумент «сон.txt»" "a file name"
+# What a terminal would obey is quoted escaped, not sent to it.
+run "$(printf 'a\033]0;pwn\007')"
+expect 2 err '«a\e]0;pwn\x07»' "an escape sequence in an argument"
+if grep -q "$(printf '\033')" "$tmp/err"; then fail "an escape sequence in an argument: ESC printed as it is"; fi
 exit $status
