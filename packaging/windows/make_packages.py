@@ -182,7 +182,8 @@ def main(argv):
     content = hashlib.sha256(wxs.read_bytes())
     for name in sorted(files):
         content.update(name.encode() + b"\0" + files[name])
-    content.update(repr(changes).encode())
+    # Where the stage is has no part in it.
+    content.update(repr([change[:2] if change[0] == "version" else change for change in changes]).encode())
     package_code = str(uuid.uuid5(upgrade_code, f"package {content.hexdigest()}")).upper()
     changes += [("summary", PID_CODEPAGE, CODEPAGE),
                 ("summary", PID_TITLE, "Установка «Веданора»"),

@@ -1,18 +1,24 @@
 #!/usr/bin/python3
 """Checks the Windows edition's zip (vedanor.exe, LICENSE.txt and README.txt
-for Notepad), then installs its MSI under Wine, checks what it put where,
-starts the program from its Start-menu shortcut's target and closes it
-through the close question, then uninstalls it and checks that nothing is
-left: no file, no shortcut, no entry in the list of installed programs.
+for Notepad) and its MSI as Windows Installer reads it, and that a second
+build of the same inputs gives the same bytes. Then, under Wine in a fresh
+prefix: installs the MSI, checks what it put where, starts the program from
+its Start-menu shortcut's target and closes it through the close question;
+installs the second build over it and a 1.0.1 made here (the exe's version
+raised on a copy), which replace it in place; has the 1.0.0 refused with its
+Russian message; uninstalls and checks that nothing is left: no file, no
+shortcut, no entry in the list of installed programs.
 
-    packages_test.py PREFIX ZIP MSI EXE DRIVER OUTPUT_DIR
+    packages_test.py PREFIX ZIP MSI EXE DRIVER MSI_PROBE OUTPUT_DIR SOURCE_DIR INSTALLER_ICO MSI_FINISH
 """
 
+import email.utils
 import re
+import shutil
+import struct
 import subprocess
 import zipfile
 import sys
-import time
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
@@ -27,6 +33,10 @@ from screen import Failure  # noqa: E402
 
 UNINSTALL = r"HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall"
 INSTALLED_EXE = r"C:\Program Files\Vedanor\vedanor.exe"
+AUTHOR = "Команда «Веданор»"
+REFUSAL = "Уже установлена более новая версия «Веданора»"
+MSI_LIMIT = 300 * 1024
+PID_CODEPAGE, PID_AUTHOR, PID_REVNUMBER, PID_CREATE_DTM, PID_LASTSAVE_DTM = 1, 4, 9, 12, 13
 
 
 def files(root):
@@ -53,6 +63,29 @@ def msiexec(desktop, args, deadline):
                           capture_output=True, timeout=deadline.left(120)).returncode
 
 
+def raised_version(exe, version):
+    """A copy of vedanor.exe whose version block says VERSION (x.y.z)."""
+    data = bytearray(exe.read_bytes())
+    major, minor, patch = (int(n) for n in version.split("."))
+    fixed = data.find(struct.pack("<I", 0xFEEF04BD))
+    if fixed < 0:
+        raise Failure("vedanor.exe has no fixed version block")
+    # dwFileVersionMS, dwFileVersionLS, dwProductVersionMS, dwProductVersionLS
+    struct.pack_into("<IIII", data, fixed + 8, major << 16 | minor, patch << 16, major << 16 | minor, patch << 16)
+    old = "1.0.0".encode("utf-16-le")
+    return bytes(data.replace(old, version.encode("utf-16-le")))
+
+
+def make_packages(source, exe, ico, version, out, finish, env, deadline):
+    """The zip and the MSI made again from these inputs, as the build makes them."""
+    windows = source / "packaging" / "windows"
+    subprocess.run(["/usr/bin/python3", str(windows / "make_packages.py"), str(exe), str(ico), str(source / "LICENSE"),
+                    str(windows / "README.txt"), str(windows / "vedanor.wxs.in"), version,
+                    str(source / "packaging" / "changelog"), str(out), "sh", str(source / "cmake" / "wine_run.sh"),
+                    str(finish)], env=env, check=True, stdout=subprocess.DEVNULL, timeout=deadline.left(90))
+    return out / f"vedanor-{version}-x64.msi"
+
+
 def shortcut_target(link):
     """The path a shell link points at, as its LinkInfo or string data holds it."""
     data = link.read_bytes()
@@ -64,14 +97,17 @@ def shortcut_target(link):
 
 
 def main(argv):
-    if len(argv) != 7:
+    if len(argv) != 11:
         print(__doc__, file=sys.stderr)
         return 2
     session.own_space()
     session.exit_on_sigterm()
-    deadline = session.Deadline(170)
-    prefix, archive, msi, exe, driver_path, out = (Path(a) for a in argv[1:7])
-    out.mkdir(parents=True, exist_ok=True)
+    deadline = session.Deadline(230)
+    prefix, archive, msi, exe, driver_path, probe_path, out, source, ico, finish = (Path(a) for a in argv[1:11])
+    shutil.rmtree(out, ignore_errors=True)
+    out.mkdir(parents=True)
+    # A fresh prefix: nothing of an earlier run's is installed there.
+    shutil.rmtree(prefix, ignore_errors=True)
     log = win32_e2e.Transcript(out / "packages.log")
     try:
         with zipfile.ZipFile(archive) as zip_file:
@@ -88,8 +124,66 @@ def main(argv):
                   (True, True))
         with wine.Wine(prefix, out, deadline) as desktop:
             drive = prefix / "drive_c"
-            # Whatever an earlier, broken run left behind goes first.
-            msiexec(desktop, ["/x", str(msi)], deadline)
+
+            def probe(*args):
+                # Windows decodes the summary's strings by its own code page; Wine's msi.dll by the
+                # process's, which a Russian locale makes the same 1251.
+                env = dict(desktop.env, LC_ALL="ru_RU.UTF-8") if args[0] == "summary" else desktop.env
+                result = subprocess.run([wine.WINE, str(probe_path)] + [str(a) for a in args], env=env,
+                                        stdin=subprocess.DEVNULL, capture_output=True, timeout=deadline.left(120))
+                if result.returncode != 0:
+                    raise Failure(f"msi_probe {args[0]} failed: {result.stderr.decode('utf-8', 'replace')}")
+                return result.stdout.decode("utf-8").splitlines()
+
+            def entries():
+                """The list of installed programs: each «Веданор» entry's key, version and folder."""
+                text = registry(desktop, UNINSTALL, deadline)
+                found = []
+                for key in re.split(r"\r?\n(?=\[)", text):
+                    if '"DisplayName"="Веданор"' in key:
+                        version = re.search(r'"DisplayVersion"="([^"]*)"', key)
+                        location = re.search(r'"InstallLocation"="([^"]*)"', key)
+                        found.append((version.group(1) if version else None,
+                                      location.group(1).replace("\\\\", "\\") if location else None))
+                return found
+
+            # The MSI as Windows Installer reads it.
+            epoch = int(email.utils.parsedate_to_datetime(
+                next(line for line in (source / "packaging" / "changelog").read_text(encoding="utf-8").splitlines()
+                     if line.startswith(" -- ")).split(">", 1)[1].strip()).timestamp())
+            check("the MSI's size at most 300 KB", msi.stat().st_size <= MSI_LIMIT, True)
+            check("the summary's code page", probe("summary", msi, PID_CODEPAGE), ["1251"])
+            check("the summary's author, read as Windows reads it", probe("summary", msi, PID_AUTHOR), [AUTHOR])
+            check("the summary's dates", probe("summary", msi, PID_CREATE_DTM) + probe("summary", msi, PID_LASTSAVE_DTM),
+                  [str(epoch)] * 2)
+            check("the files' versions and languages",
+                  probe("query", msi, "SELECT `File`, `Version`, `Language` FROM `File` ORDER BY `Sequence`"),
+                  ["VedanorExe\t1.0.0.0\t1049", "License\t\t", "Readme\t\t"])
+            check("the upgrade rules: every version up to this one replaced, a newer one found",
+                  sorted(probe("query", msi, "SELECT `VersionMin`, `VersionMax`, `Attributes`, `ActionProperty` "
+                                             "FROM `Upgrade`")),
+                  ["\t1.0.0\t513\tWIX_UPGRADE_DETECTED", "1.0.0\t\t2\tWIX_DOWNGRADE_DETECTED"])
+            check("the message a newer version gives",
+                  [line.startswith(REFUSAL) for line in probe("query", msi, "SELECT `Description` FROM `LaunchCondition` "
+                                                                          "WHERE `Condition` = 'NOT WIX_DOWNGRADE_DETECTED'")],
+                  [True])
+            product_query = "SELECT `Value` FROM `Property` WHERE `Property` = 'ProductCode'"
+
+            # The same inputs again: the same bytes. Then a 1.0.1.
+            rebuilt = make_packages(source, exe, ico, "1.0.0", out / "rebuilt", finish, desktop.env, deadline)
+            check("a second build of the MSI, byte for byte", rebuilt.read_bytes() == msi.read_bytes(), True)
+            check("a second build of the zip, byte for byte",
+                  (out / "rebuilt" / archive.name).read_bytes() == archive.read_bytes(), True)
+            newer_exe = out / "vedanor-1.0.1.exe"
+            newer_exe.write_bytes(raised_version(exe, "1.0.1"))
+            newer = make_packages(source, newer_exe, ico, "1.0.1", out / "newer", finish, desktop.env, deadline)
+            check("the 1.0.1's exe version", probe("query", newer, "SELECT `Version` FROM `File` WHERE `File` = 'VedanorExe'"),
+                  ["1.0.1.0"])
+            codes = [probe("query", m, product_query)[0] for m in (msi, newer)]
+            check("a product code of each version's own", codes[0] != codes[1], True)
+            packages = [probe("summary", m, PID_REVNUMBER)[0] for m in (msi, newer)]
+            check("a package code of each content's own", packages[0] != packages[1], True)
+
             before = files(drive)
             check("msiexec /i exit code", msiexec(desktop, ["/i", str(msi)], deadline), 0)
             added = sorted(files(drive) - before)
@@ -102,10 +196,9 @@ def main(argv):
             check("the Start-menu shortcut «Веданор»", len(links), 1)
             target = shortcut_target(links[0])
             check("the shortcut's target", (target or "").lower(), INSTALLED_EXE.lower())
-            entries = registry(desktop, UNINSTALL, deadline)
-            check("an entry «Веданор» among the installed programs", '"DisplayName"="Веданор"' in entries, True)
-            check("its version", '"DisplayVersion"="1.0.0"' in entries, True)
-            check("its publisher", '"Publisher"="Команда «Веданор»"' in entries, True)
+            check("one entry «Веданор» among the installed programs, its version and folder", entries(),
+                  [("1.0.0", "C:\\Program Files\\Vedanor\\")])
+            check("its publisher", '"Publisher"="Команда «Веданор»"' in registry(desktop, UNINSTALL, deadline), True)
 
             # The shortcut's target started, and closed through the question.
             with open(out / "installed-vedanor.log", "wb") as program_log, open(out / "msi-driver.log", "wb") as dlog:
@@ -127,7 +220,24 @@ def main(argv):
                         if process.poll() is None:
                             session.end_group(process.pid, "a Wine process", log)
 
-            check("msiexec /x exit code", msiexec(desktop, ["/x", str(msi)], deadline), 0)
+            # The same build again, then the newer version: each in place of the last.
+            check("msiexec /i of the second build", msiexec(desktop, ["/i", str(rebuilt)], deadline), 0)
+            check("the entries after the second build", entries(), [("1.0.0", "C:\\Program Files\\Vedanor\\")])
+            check("msiexec /i of 1.0.1", msiexec(desktop, ["/i", str(newer)], deadline), 0)
+            check("the entries after 1.0.1", entries(), [("1.0.1", "C:\\Program Files\\Vedanor\\")])
+            check("the installed vedanor.exe is 1.0.1's", (folder / "vedanor.exe").read_bytes() == newer_exe.read_bytes(),
+                  True)
+            check("files in Program Files\\Vedanor after 1.0.1", sorted(p.name for p in folder.iterdir()),
+                  ["LICENSE.txt", "README.txt", "vedanor.exe"])
+            refused = probe("install", msi)
+            log(f"1.0.0 over 1.0.1: {refused}")
+            check("1.0.0 over 1.0.1 refused", refused[-1] != "exit 0", True)
+            check("with its Russian message", any(line.startswith("message " + REFUSAL) for line in refused), True)
+            check("the entries after the refusal", entries(), [("1.0.1", "C:\\Program Files\\Vedanor\\")])
+            check("the installed vedanor.exe after the refusal",
+                  (folder / "vedanor.exe").read_bytes() == newer_exe.read_bytes(), True)
+
+            check("msiexec /x exit code", msiexec(desktop, ["/x", str(newer)], deadline), 0)
             subprocess.run([wine.WINESERVER, "-w"], env=desktop.env, timeout=deadline.left(30))
             left = sorted(files(drive) - before)
             check("files left after uninstalling", left, [])
