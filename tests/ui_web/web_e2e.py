@@ -362,6 +362,18 @@ def dream_book(person, menu_key="в", item_key="с"):
     person.back_to_main("dreams-done")
 
 
+def dream_book_cancelled_by_enter(person):
+    """Enter presses the button the focus is on, here «Отмена»: no reading follows."""
+    person.choose("Выбор", "в", oracle.CHOICE_MENU, "с", "dreams-menu-again")
+    person.dialog("dream dialog again", "dreams-again", " Сонник", ["Что приснилось:"], ["Ok", "Отмена"],
+                  ("listbox", "Что приснилось:"))
+    person.press("Tab", "Tab")
+    person.wait_for("the focus on «Отмена»", lambda: person.focus() == ("button", "Отмена"))
+    person.shot("dreams-on-cancel")
+    person.press("Enter")
+    person.back_to_main("dreams-cancelled")  # a reading would still be open
+
+
 def about_and_help_by_mouse(person):
     person.find("menuitem", "Помощь").element.click()
     check("the items of the menu 'Помощь'", person.wait_for("the menu", lambda: person.menu_items("Помощь")),
@@ -684,6 +696,7 @@ def run(site, out_dir, log):
         casting(person, numbers, readings)
         numerology(person, "d", "r")  # the Latin layout: D is В, R is К
         dream_book(person)
+        dream_book_cancelled_by_enter(person)
         about_and_help_by_mouse(person)
         about_and_help_by_keys(person)
         nothing_starts_over_a_box(person)
