@@ -66,6 +66,40 @@ std::string ReaderText(const char* text) {
   return reader;
 }
 
+TFlowingText FlowingText(const char* text) {
+  // The text with its broken words whole and one LF between paragraphs.
+  const std::string whole = ReaderText(text);
+  std::string joined;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    if (whole[i] == '\r' && i + 1 < whole.size() && whole[i + 1] == '\n') continue;
+    if (whole[i] != '\n') {
+      joined += whole[i];
+      continue;
+    }
+    const bool paragraph = i + 1 >= whole.size() || whole[i + 1] == ' ' || whole[i + 1] == '\n' || whole[i + 1] == '\r';
+    joined += paragraph ? '\n' : ' ';
+  }
+  TFlowingText paragraphs;
+  std::size_t start = 0;
+  while (start <= joined.size()) {
+    const std::size_t end = std::min(joined.find('\n', start), joined.size());
+    std::string_view line(joined.data() + start, end - start);
+    while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    if (!line.empty()) {
+      std::vector<std::string> pieces(1);
+      for (std::size_t i = 0; i < line.size(); ++i) {
+        pieces.back() += line[i];
+        // After a run of spaces, or a comma no space follows.
+        if (i + 1 < line.size() && (line[i] == ' ' || line[i] == ',') && line[i + 1] != ' ') pieces.emplace_back();
+      }
+      paragraphs.push_back(std::move(pieces));
+    }
+    start = end + 1;
+  }
+  return paragraphs;
+}
+
 std::string BoxAsText(const char* caption, const char* text, unsigned style, std::string_view lineEnd) {
   const std::string dashes = std::string(27, '-').append(lineEnd);
   std::string copied = dashes + (caption != nullptr ? caption : "") + std::string(lineEnd) + dashes;

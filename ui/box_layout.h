@@ -40,4 +40,12 @@ std::vector<std::size_t> BrokenWordJoints(std::u32string_view text);
 // A box's text as a screen reader is given it, its broken words whole. Windows-1251.
 std::string ReaderText(const char* text);
 
+// A box's text as it may flow where a screen is too narrow for its lines:
+// paragraphs, each as the pieces a line may end after (a space, or a comma
+// where there is none, as in a list of years). A line that starts with a
+// space starts a paragraph; a word broken at a line's end is whole again;
+// the other lines run on. A picture never flows: keep its lines. Windows-1251.
+using TFlowingText = std::vector<std::vector<std::string>>;
+TFlowingText FlowingText(const char* text);
+
 }  // namespace ui

@@ -190,6 +190,37 @@ TEST(BoxLayout, AReaderHearsAWordBrokenAtALineEndWhole) {
   for (const auto& c : cases) EXPECT_EQ(ui::Win1251ToUtf8(ui::ReaderText(c.Text)), ui::Win1251ToUtf8(c.Heard)) << ui::Win1251ToUtf8(c.Text);
 }
 
+// Pieces in UTF-8, "|" where a line may end, one string a paragraph.
+std::vector<std::string> Flowed(const char* utf8) {
+  std::vector<std::string> out;
+  for (const auto& paragraph : ui::FlowingText(ui::Utf8ToWin1251(utf8).value().c_str())) {
+    std::string joined;
+    for (const auto& piece : paragraph) joined += (joined.empty() ? "" : "|") + ui::Win1251ToUtf8(piece);
+    out.push_back(joined);
+  }
+  return out;
+}
+
+TEST(BoxLayout, ProseFlowsByWordsAndParagraphsAListOfYearsAfterItsCommas) {
+  struct TCase {
+    const char* Text;
+    std::vector<std::string> Paragraphs;
+  } cases[] = {
+      // Lines run on; a word broken at a line's end is whole.
+      {"Это муж-\r\nская черта,\r\nдобрый знак.", {"Это |мужская |черта, |добрый |знак."}},
+      // A line that starts with a space starts a paragraph; the spaces at its edges go.
+      {"ответ. \r\n В течении дня", {"ответ.", "В |течении |дня"}},
+      // A dash after a space stays a dash between words.
+      {"Ваше дело -\r\nпомогать", {"Ваше |дело |- |помогать"}},
+      // No space: a line may end after a comma only.
+      {"\"Судьбоносные\" годы:\r\n 1978,1985,1990.", {"\"Судьбоносные\" |годы:", "1978,|1985,|1990."}},
+      // An empty line parts paragraphs; a run of spaces is one place to end.
+      {"а  б\n\nв", {"а  |б", "в"}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Flowed(c.Text), c.Paragraphs) << c.Text;
+}
+
 TEST(BoxLayout, YesNoAsksOkTellsAndEachKnowsItsKeys) {
   const ui::TBoxLayout question = ui::BoxLayoutFor(0x0004 | 0x0020);  // MB_YESNO | MB_ICONQUESTION
   EXPECT_EQ(question.Icon, ui::TBoxIcon::Question);
