@@ -34,6 +34,7 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   libbenchmark-dev libxcb-damage0-dev libxcb-xtest0-dev
   clang libclang-rt-14-dev clang-tidy
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
+  osslsigncode openssl
   emscripten nodejs node-acorn googletest
   chromium chromium-driver"
 # The web edition: its compiler, node and acorn for the compiler's linker,
@@ -42,10 +43,12 @@ test="libgtest-dev libgmock-dev fonts-liberation2
 # edition's end-to-end run, are in the test tools above.)
 web="cmake make python3 emscripten nodejs node-acorn googletest"
 
-# The Windows edition: its compiler, Wine to run it, rsvg-convert for the
-# icon's large sizes, wixl for the MSI (its own package beside msitools), an
-# X server for its tests.
-windows="cmake make python3 g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
+# The Windows edition: its compilers (vedanor.exe is built by the win32-threads
+# variant, its tests by the posix one), Wine to run it, rsvg-convert for the
+# icon's large sizes, wixl for the MSI (its own package beside msitools),
+# osslsigncode to sign them, an X server for its tests.
+windows="cmake make python3 g++-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-win32 mingw-w64-x86-64-dev
+  wine wine64 fonts-wine osslsigncode
   googletest librsvg2-bin msitools wixl xvfb xauth imagemagick"
 
 case "${1:-test}" in
@@ -68,6 +71,25 @@ done
 [ -z "$missing" ] && exit 0
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
+# Installing a mingw-w64 variant switches the machine's x86_64-w64-mingw32-gcc
+# and -g++ to it; the build names each compiler by its full path, and the
+# machine keeps the alternatives it had (the posix variant on a new one).
+mingw_alternatives() {
+  for link in /usr/bin/x86_64-w64-mingw32-gcc /usr/bin/x86_64-w64-mingw32-g++; do
+    now=$(readlink -f "$link" 2>/dev/null || true)
+    [ -n "$now" ] && [ "$now" != "$link" ] || now=$link-posix
+    printf '%s=%s\n' "$link" "$now"
+  done
+}
+keep_mingw_alternatives() {
+  for pair in $1; do
+    link=${pair%%=*} target=${pair#*=}
+    if [ -x "$target" ] && [ "$(readlink -f "$link")" != "$target" ]; then
+      $sudo update-alternatives --quiet --set "$(basename "$link")" "$target"
+    fi
+  done
+}
+alternatives=$(mingw_alternatives)
 # shellcheck disable=SC2086
 apt_install() {
   $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -q &&
@@ -79,6 +101,7 @@ log=${VEDANOR_DEPS_LOG:-}
 if [ -z "$log" ]; then
   echo "Installing:$missing"
   apt_install
+  keep_mingw_alternatives "$alternatives"
   exit
 fi
 echo "Installing:$missing (apt's output: $log)"
@@ -87,3 +110,4 @@ if ! apt_install >"$log" 2>&1; then
   echo "deps.sh: the install failed; apt's whole output: $log" >&2
   exit 1
 fi
+keep_mingw_alternatives "$alternatives"
