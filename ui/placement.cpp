@@ -1,16 +1,21 @@
 #include "ui/placement.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace ui {
 
 namespace {
 
-// One axis: the start kept where the length fits, pulled in where it would
-// stick out past the end, and never before the area's start.
+// One axis: the length cut to the area's and never below nothing, the start
+// kept where it fits, pulled in where it would stick out past the end, and
+// never before the area's start. Worked in wider integers, and the area taken
+// to end where an int does, so that no screen's numbers overflow.
 void Keep(int& start, int& length, int areaStart, int areaLength) {
-  length = std::min(length, areaLength);
-  start = std::max(std::min(start, areaStart + areaLength - length), areaStart);
+  const long long areaEnd = std::min(static_cast<long long>(areaStart) + areaLength, static_cast<long long>(INT_MAX));
+  const long long kept = std::clamp(static_cast<long long>(length), 0LL, areaEnd - areaStart);
+  start = static_cast<int>(std::clamp(static_cast<long long>(start), static_cast<long long>(areaStart), areaEnd - kept));
+  length = static_cast<int>(kept);
 }
 
 }  // namespace
@@ -23,12 +28,14 @@ TPixelRect KeepInside(TPixelRect frame, TPixelRect area) {
 }
 
 TScrolledSize FitContent(int contentWidth, int contentHeight, int roomWidth, int roomHeight, int scrollBar) {
-  TScrolledSize size{contentWidth, contentHeight, contentWidth > roomWidth, contentHeight > roomHeight};
+  const long long width = contentWidth, height = contentHeight;
+  TScrolledSize size{contentWidth, contentHeight, width > roomWidth, height > roomHeight};
   // A scroll bar one way takes room the other way, which may then scroll too.
-  if (size.ScrollsAcross && !size.ScrollsDown) size.ScrollsDown = contentHeight + scrollBar > roomHeight;
-  if (size.ScrollsDown && !size.ScrollsAcross) size.ScrollsAcross = contentWidth + scrollBar > roomWidth;
-  size.Width = std::min(contentWidth + (size.ScrollsDown ? scrollBar : 0), roomWidth);
-  size.Height = std::min(contentHeight + (size.ScrollsAcross ? scrollBar : 0), roomHeight);
+  if (size.ScrollsAcross && !size.ScrollsDown) size.ScrollsDown = height + scrollBar > roomHeight;
+  if (size.ScrollsDown && !size.ScrollsAcross) size.ScrollsAcross = width + scrollBar > roomWidth;
+  size.Width = static_cast<int>(std::min(width + (size.ScrollsDown ? scrollBar : 0), static_cast<long long>(roomWidth)));
+  size.Height =
+      static_cast<int>(std::min(height + (size.ScrollsAcross ? scrollBar : 0), static_cast<long long>(roomHeight)));
   return size;
 }
 
