@@ -22,6 +22,8 @@ namespace {
 // Where the items of a kind begin, and the text's end: 0, ..., length.
 std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType boundary) {
   const int length = static_cast<int>(text.size());
+  if (boundary == QAccessible::LineBoundary || boundary == QAccessible::ParagraphBoundary)
+    return LineStarts(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), text.size()));
   std::vector<int> at{0};
   auto finder = [&](QTextBoundaryFinder::BoundaryType type) {
     QTextBoundaryFinder found(type, text);
@@ -38,12 +40,7 @@ std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType b
     case QAccessible::CharBoundary: finder(QTextBoundaryFinder::Grapheme); break;
     case QAccessible::WordBoundary: finder(QTextBoundaryFinder::Word); break;
     case QAccessible::SentenceBoundary: finder(QTextBoundaryFinder::Sentence); break;
-    case QAccessible::LineBoundary:
-    case QAccessible::ParagraphBoundary:
-      for (int i = 0; i < length; ++i)
-        if (text[i] == u'\n' && i + 1 < length) at.push_back(i + 1);
-      break;
-    case QAccessible::NoBoundary: break;
+    default: break;
   }
   if (at.back() != length) at.push_back(length);
   return at;
@@ -52,20 +49,9 @@ std::vector<int> Boundaries(const QString& text, QAccessible::TextBoundaryType b
 }  // namespace
 
 TTextItem TextItem(const QString& text, int offset, QAccessible::TextBoundaryType boundary, TItemPlace place) {
-  const int length = static_cast<int>(text.size());
-  if (offset < 0 || offset > length) return {};
-  if (length == 0) return {0, 0, {}};
-  const std::vector<int> at = Boundaries(text, boundary);
-  const int items = static_cast<int>(at.size()) - 1;
-  // The item the offset stands in. One past the end there is no character,
-  // but there is a last word, line or sentence: the one the caret stands after.
-  int item = static_cast<int>(std::upper_bound(at.begin(), at.end(), offset) - at.begin()) - 1;
-  if (offset == length) item = boundary == QAccessible::CharBoundary ? items : items - 1;
-  if (place == TItemPlace::Before) --item;
-  if (place == TItemPlace::After) ++item;
-  if (item < 0) return {0, 0, {}};
-  if (item >= items) return {length, length, {}};
-  return {at[item], at[item + 1], text.mid(at[item], at[item + 1] - at[item])};
+  if (offset < 0 || offset > text.size()) return {};
+  const TItemSpan item = ItemSpan(Boundaries(text, boundary), offset, boundary == QAccessible::CharBoundary, place);
+  return {item.Start, item.End, text.mid(item.Start, item.End - item.Start)};
 }
 
 TSpokenText SpokenText(const QString& shown) {
@@ -104,9 +90,8 @@ class TTextQueries : public QAccessibleTextInterface {
   }
   QString text(int start, int end) const override {
     const QString all = Spoken();
-    start = std::clamp(start, 0, static_cast<int>(all.size()));
-    end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
-    return all.mid(start, end - start);
+    const TItemSpan range = TextRange(start, end, static_cast<int>(all.size()));
+    return all.mid(range.Start, range.End - range.Start);
   }
   int characterCount() const override { return static_cast<int>(Spoken().size()); }
   QString attributes(int offset, int* start, int* end) const override {
@@ -302,14 +287,9 @@ class TAccessibleBoxText : public QAccessibleWidget, public TTextQueries {
     }
     return Cache;
   }
-  int SpokenOffset(int shown) const {
-    const std::vector<int>& at = Said().Shown;
-    return static_cast<int>(std::lower_bound(at.begin(), at.end(), shown) - at.begin());
-  }
+  int SpokenOffset(int shown) const { return ui::SpokenOffset(Said().Shown, shown); }
   int ShownOffset(int spoken) const {
-    const std::vector<int>& at = Said().Shown;
-    if (spoken < 0) return 0;
-    return spoken < static_cast<int>(at.size()) ? at[spoken] : static_cast<int>(Label()->text().size());
+    return ui::ShownOffset(Said().Shown, spoken, static_cast<int>(Label()->text().size()));
   }
   mutable QString SaidFor;
   mutable TSpokenText Cache;

@@ -9,6 +9,8 @@
 #include <QString>
 #include <vector>
 
+#include "ui/text_items.h"
+
 namespace ui::qt {
 
 // Installs the program's accessible objects; once, whoever calls first.
@@ -20,7 +22,7 @@ struct TTextItem {
   int End = -1;
   QString Text;
 };
-enum class TItemPlace { Before, At, After };
+using ui::TItemPlace;
 // The item at, before or after an offset, for every offset: one past the end
 // names the last item (the word the caret stands after), anything outside
 // the text gives nothing. A one-line text is its own line and paragraph.
