@@ -5,12 +5,14 @@
 # Fails on any crash, hang, leak, sanitizer report or broken invariant; the
 # input that did it is kept in build-fuzz/artifacts/.
 #   FUZZ_SECONDS=300 sh tools/fuzz.sh     # a longer run
+#   FUZZ_BUILD=build-fuzz-mine sh tools/fuzz.sh   # a build tree of one's own
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-20}
-build=build-fuzz
-# Target and the longest input worth trying: a little past what its field holds.
-targets="edit_text:128 name_total:64 birth_year:16"
+build=${FUZZ_BUILD:-build-fuzz}
+# Target and the longest input worth trying: a little past what its field
+# holds, a few arguments, a text a reader walks at once, two rectangles and a content.
+targets="edit_text:128 name_total:64 birth_year:16 command_line:256 text_items:192 placement:64"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DVEDANOR_FUZZ=ON -DVEDANOR_TESTS=OFF -DVEDANOR_WERROR=OFF >/dev/null
