@@ -82,14 +82,23 @@ std::set<std::pair<int, std::string>> Names(const ui::TDialogTemplate& dialog) {
 }
 
 TEST(DialogNames, TheProgramsFieldsAndListAreNamedByTheirTexts) {
-  using Named = std::set<std::pair<int, std::string>>;
-  EXPECT_EQ(Names(ProgramDialog(res::dlg_Kabbalah)),
-            (Named{{res::id_Surname, "Ф:"}, {res::id_FirstName, "И:"}, {res::id_BirthYear, "Год:"}}));
+  const auto kabbalah = Names(ProgramDialog(res::dlg_Kabbalah));
+  for (const auto& named : {std::pair<int, std::string>{res::id_Surname, "Ф:"}, {res::id_FirstName, "И:"},
+                            {res::id_BirthYear, "Год:"}})
+    EXPECT_EQ(kabbalah.count(named), 1u) << named.second;
   // The prompt above the list, not beside it.
-  EXPECT_EQ(Names(ProgramDialog(res::dlg_DreamBook)), (Named{{res::id_Keywords, "Что приснилось:"}}));
-  // Buttons have names of their own; a text under a button names nothing.
-  EXPECT_EQ(Names(ProgramDialog(res::dlg_Casting)), Named{});
-  EXPECT_EQ(Names(ProgramDialog(res::dlg_About)), Named{});
+  EXPECT_EQ(Names(ProgramDialog(res::dlg_DreamBook)).count({res::id_Keywords, "Что приснилось:"}), 1u);
+  // Every field and list of every dialog is named, and nothing else: buttons
+  // have names of their own, and a text under a button names nothing.
+  for (const int id : {res::dlg_About, res::dlg_Help, res::dlg_Casting, res::dlg_Kabbalah, res::dlg_DreamBook}) {
+    const ui::TDialogTemplate& dialog = ProgramDialog(id);
+    const std::vector<int> texts = ui::NamingTexts(dialog);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      const ui::TControlClass kind = dialog.Items[i].Class;
+      EXPECT_EQ(texts[i] >= 0, kind == ui::TControlClass::Edit || kind == ui::TControlClass::ListBox)
+          << "dialog " << id << ", item " << i;
+    }
+  }
 }
 
 TEST(DialogNames, TheNearestOnTheRowWinsOverBelowAndAControlKeepsItsFirstName) {

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "resources/ids.h"
-#include "resources/resources.h"
 #include "ui/dialog_run.h"
 #include "ui/win1251.h"
 #include "ui/windows.h"
@@ -76,6 +74,33 @@ class TPlainDialog : public ui::TNativeDialog {
   bool Fails = false;
 };
 
+// A form as the program lays one out: fields before the texts that name
+// them, each text on its field's row, then the buttons.
+constexpr int id_Surname = 101, id_FirstName = 102, id_Year = 103, id_List = 104;
+constexpr std::uint32_t Shown = ui::WS_CHILD | ui::WS_VISIBLE;
+constexpr std::uint32_t Field = Shown | ui::WS_BORDER | ui::WS_TABSTOP;
+constexpr ui::TDialogItem FormItems[] = {
+    {ui::TControlClass::Edit, id_Surname, 24, 13, 75, 12, Field, ""},
+    {ui::TControlClass::Edit, id_FirstName, 24, 36, 75, 12, Field, ""},
+    {ui::TControlClass::Static, -1, 6, 15, 18, 8, Shown, "Ф:"_cp1251},
+    {ui::TControlClass::Static, -1, 6, 37, 16, 8, Shown, "И:"_cp1251},
+    {ui::TControlClass::Static, -1, 6, 61, 16, 8, Shown, "Год:"_cp1251},
+    {ui::TControlClass::Edit, id_Year, 24, 60, 21, 12, Field, ""},
+    {ui::TControlClass::Button, ui::IDOK, 123, 15, 38, 14, Shown | ui::WS_TABSTOP, "Ok"},
+    {ui::TControlClass::Button, ui::IDCANCEL, 123, 54, 38, 14, Shown | ui::WS_TABSTOP, "Отмена"_cp1251},
+};
+// A list without a tab stop, the text above it, a frame and a field no record stands behind.
+constexpr ui::TDialogItem ListItems[] = {
+    {ui::TControlClass::ListBox, id_List, 9, 28, 114, 78, Shown | ui::WS_BORDER | ui::WS_VSCROLL, nullptr},
+    {ui::TControlClass::Static, -1, 15, 8, 90, 8, Shown | ui::SS_CENTER, "Что:"_cp1251},
+    {ui::TControlClass::Static, -1, 5, 110, 120, 20, Shown | ui::SS_BLACKFRAME, nullptr},
+    {ui::TControlClass::Edit, id_Surname, 130, 28, 40, 12, Field, ""},
+};
+constexpr ui::TDialogTemplate Forms[] = {
+    {900, 0, 0, 0, 172, 86, "Form", nullptr, 0, FormItems},
+    {901, 0, 0, 0, 179, 140, "List", nullptr, 0, ListItems},
+};
+
 struct TNameRecord {
   char Surname[21];
   char FirstName[21];
@@ -84,23 +109,20 @@ struct TNameRecord {
 
 class TNameDialog : public ui::TDialog {
  public:
-  explicit TNameDialog(TNameRecord& record) : TDialog(nullptr, res::dlg_Kabbalah) {
-    new ui::TEdit(this, res::id_Surname, 21);
-    new ui::TEdit(this, res::id_FirstName, 21);
-    new ui::TEdit(this, res::id_BirthYear, 5);
+  explicit TNameDialog(TNameRecord& record) : TDialog(nullptr, 900) {
+    new ui::TEdit(this, id_Surname, 21);
+    new ui::TEdit(this, id_FirstName, 21);
+    new ui::TEdit(this, id_Year, 5);
     TransferBuffer = &record;
   }
 };
 
 class DialogRunTest : public testing::Test {
  protected:
-  DialogRunTest() {
-    ui::UseResources(res::ProgramResources);
-    std::strcpy(Record.Surname, "Иванов"_cp1251);
-  }
+  DialogRunTest() { std::strcpy(Record.Surname, "Иванов"_cp1251); }
   int Run() {
     TNameDialog dialog(Record);
-    ui::TDialogRun run(dialog, *ui::FindDialogTemplate(res::dlg_Kabbalah));
+    ui::TDialogRun run(dialog, Forms[0]);
     return run.Run(Native);
   }
 
@@ -114,8 +136,8 @@ TEST_F(DialogRunTest, MakesEveryControlWhereTheFontPutsItNamedByItsTextAndFilled
   const auto& c = Native.Controls;
   ASSERT_EQ(c.size(), 8u);
   // Items in the template's order, which is the tab order.
-  EXPECT_EQ(c[0].Spec.Id, res::id_Surname);
-  EXPECT_EQ(c[5].Spec.Id, res::id_BirthYear);
+  EXPECT_EQ(c[0].Spec.Id, id_Surname);
+  EXPECT_EQ(c[5].Spec.Id, id_Year);
   // 24, 13, 75, 12 in units of 8 x 16 pixels.
   EXPECT_EQ(c[0].Spec.Rect, (ui::TPixelRect{48, 26, 150, 24}));
   EXPECT_EQ(c[0].Spec.NamedBy, Native.IndexOfText("Ф:"));
@@ -134,21 +156,16 @@ TEST_F(DialogRunTest, MakesEveryControlWhereTheFontPutsItNamedByItsTextAndFilled
 }
 
 TEST(DialogSpecs, AListAlwaysTakesATabStopAFrameIsNoTextAndAnEditWithoutARecordHoldsAPlatformsWorth) {
-  ui::UseResources(res::ProgramResources);
-  ui::TDialog dream(nullptr, res::dlg_DreamBook);
-  const auto dreamSpecs = ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_DreamBook), dream, {8, 16});
-  EXPECT_EQ(dreamSpecs[0].Class, ui::TControlClass::ListBox);
-  EXPECT_TRUE(dreamSpecs[0].TabStop);
-  EXPECT_EQ(dreamSpecs[0].NamedBy, 1);
-
-  ui::TDialog about(nullptr, res::dlg_About);
-  const auto aboutSpecs = ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_About), about, {8, 16});
-  EXPECT_TRUE(aboutSpecs[1].Frame);
-  EXPECT_FALSE(aboutSpecs[2].Frame);
-  EXPECT_STREQ(aboutSpecs[1].Text, "");
-
-  ui::TDialog bare(nullptr, res::dlg_Kabbalah);
-  EXPECT_EQ(ui::ControlSpecs(*ui::FindDialogTemplate(res::dlg_Kabbalah), bare, {8, 16})[0].MaxChars, 32767u);
+  ui::TDialog dialog(nullptr, 901);
+  const auto specs = ui::ControlSpecs(Forms[1], dialog, {8, 16});
+  ASSERT_EQ(specs.size(), 4u);
+  EXPECT_EQ(specs[0].Class, ui::TControlClass::ListBox);
+  EXPECT_TRUE(specs[0].TabStop);
+  EXPECT_EQ(specs[0].NamedBy, 1);
+  EXPECT_TRUE(specs[2].Frame);
+  EXPECT_FALSE(specs[1].Frame);
+  EXPECT_STREQ(specs[2].Text, "");
+  EXPECT_EQ(specs[3].MaxChars, 32767u);
 }
 
 TEST_F(DialogRunTest, ButtonsAndKeysEndItByTheDialogManagersRule) {
@@ -179,7 +196,7 @@ TEST_F(DialogRunTest, ButtonsAndKeysEndItByTheDialogManagersRule) {
       {"no such button, then Cancel, then Ok",
        [](ui::TDialogRun& run, TPlainDialog&) {
          run.Press(-1);
-         run.Press(res::id_Surname);
+         run.Press(id_Surname);
          run.Press(ui::IDCANCEL);
          run.Press(ui::IDOK);
        },
