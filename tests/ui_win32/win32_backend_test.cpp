@@ -24,6 +24,8 @@
 #include "ui/win32/win32_text.h"
 #include "ui/win32/win32_internal.h"
 
+#include <oleacc.h>
+
 using namespace ui::literals;
 using ui::win32::ToWide;
 
@@ -122,16 +124,19 @@ class ProgramTest : public Win32Test {
 
 struct TTemplateCase {
   int Id;
-  std::vector<std::wstring> Classes;  // in template order
+  // The template's items in the dialog's order of controls (its tab order):
+  // the template's own, but for the text that names a field, just before it.
+  std::vector<std::size_t> Items;
+  std::vector<std::wstring> Classes;  // in that order
 };
 
 TEST_F(ProgramTest, EveryTemplateBecomesADialogOfItsControlsInOrderAtTheirPlaces) {
   const TTemplateCase cases[] = {
-      {res::dlg_About, {L"Button", L"Static", L"Static", L"Static", L"Static"}},
-      {res::dlg_Help, {L"Static"}},
-      {res::dlg_Casting, {L"Static", L"Button"}},
-      {res::dlg_Kabbalah, {L"Edit", L"Edit", L"Static", L"Static", L"Static", L"Edit", L"Button", L"Button"}},
-      {res::dlg_DreamBook, {L"ListBox", L"Static", L"Button", L"Button"}},
+      {res::dlg_About, {0, 1, 2, 3, 4}, {L"Button", L"Static", L"Static", L"Static", L"Static"}},
+      {res::dlg_Help, {0}, {L"Static"}},
+      {res::dlg_Casting, {0, 1}, {L"Static", L"Button"}},
+      {res::dlg_Kabbalah, {2, 0, 3, 1, 4, 5, 6, 7}, {L"Static", L"Edit", L"Static", L"Edit", L"Static", L"Edit", L"Button", L"Button"}},
+      {res::dlg_DreamBook, {1, 0, 2, 3}, {L"Static", L"ListBox", L"Button", L"Button"}},
   };
   for (const TTemplateCase& testCase : cases) {
     SCOPED_TRACE(testCase.Id);
@@ -143,12 +148,19 @@ TEST_F(ProgramTest, EveryTemplateBecomesADialogOfItsControlsInOrderAtTheirPlaces
       EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
       const auto children = Children(dialog);
       EXPECT_EQ(children.size(), testCase.Classes.size());
-      for (std::size_t i = 0; i < children.size() && i < dialogTemplate.Items.size(); ++i) {
-        const ui::TDialogItem& item = dialogTemplate.Items[i];
+      for (std::size_t i = 0; i < children.size() && i < testCase.Items.size(); ++i) {
+        const ui::TDialogItem& item = dialogTemplate.Items[testCase.Items[i]];
         EXPECT_EQ(_wcsicmp(ClassOf(children[i]).c_str(), testCase.Classes[i].c_str()), 0) << i;
         EXPECT_EQ(static_cast<short>(GetDlgCtrlID(children[i])), item.Id) << i;
         if (item.Class != ui::TControlClass::Edit && item.Class != ui::TControlClass::ListBox) {
           EXPECT_EQ(TextOf(children[i]), ToWide(item.Text != nullptr ? item.Text : "")) << i;
+        }
+        // Tab stops on every field, list and button; the dialog's font on
+        // everything with a text (a frame keeps none).
+        const auto style = static_cast<std::uint32_t>(GetWindowLongW(children[i], GWL_STYLE));
+        EXPECT_EQ((style & ui::WS_TABSTOP) != 0, item.Class != ui::TControlClass::Static) << i;
+        if ((item.Style & ui::SS_TYPEMASK) != ui::SS_BLACKFRAME || item.Class != ui::TControlClass::Static) {
+          EXPECT_EQ(SendMessageW(children[i], WM_GETFONT, 0, 0), SendMessageW(dialog, WM_GETFONT, 0, 0)) << i;
         }
         // Where the system's own conversion of the dialog's units puts it:
         // MapDialogRect converts each of the four numbers on its own.
@@ -221,6 +233,56 @@ TEST_F(ProgramTest, TheRecordGoesIntoTheControlsAndBackOnlyWithOk) {
     dialog.TransferBuffer = &record;
     EXPECT_EQ(screen.RunDialog(dialog), ok ? ui::IDOK : ui::IDCANCEL);
     EXPECT_STREQ(record.Surname, ok ? "Петров"_cp1251 : "Иванов"_cp1251);
+  }
+}
+
+// What a screen reader is told a control is called, through Windows' own
+// accessibility layer (loaded as a reader's helper would be).
+std::wstring ReaderName(HWND control) {
+  using TFromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+  using TFree = void(WINAPI*)(BSTR);
+  const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+  const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+  const auto fromWindow = reinterpret_cast<TFromWindow>(
+      reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
+  const auto freeString = reinterpret_cast<TFree>(reinterpret_cast<void*>(GetProcAddress(oleaut, "SysFreeString")));
+  IAccessible* accessible = nullptr;
+  if (fromWindow == nullptr || freeString == nullptr ||
+      FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&accessible))))
+    return L"(no accessible object)";
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  BSTR name = nullptr;
+  std::wstring text = SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr ? name : L"";
+  freeString(name);
+  accessible->Release();
+  return text;
+}
+
+struct TNameCase {
+  int Dialog;
+  int Control;
+  std::wstring Name;
+};
+
+TEST_F(ProgramTest, AReaderNamesEachFieldByTheTextBeforeIt) {
+  const TNameCase cases[] = {
+      {res::dlg_Kabbalah, res::id_Surname, L"Ф:"},
+      {res::dlg_Kabbalah, res::id_FirstName, L"И:"},
+      {res::dlg_Kabbalah, res::id_BirthYear, L"Год:"},
+  };
+  // Wine's accessibility layer names only edits so; the list's text stands
+  // before it too (EveryTemplateBecomesADialog...), where Windows reads it.
+  for (const TNameCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Control);
+    OnNextModal([&](HWND dialog) {
+      EXPECT_EQ(ReaderName(GetDlgItem(dialog, testCase.Control)), testCase.Name);
+      PostMessageW(dialog, WM_CLOSE, 0, 0);
+      return true;
+    });
+    ui::TDialog dialog(window, testCase.Dialog);
+    screen.RunDialog(dialog);
   }
 }
 

@@ -1,8 +1,9 @@
-#include <cstring>
+#include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
-#include "ui/dialog_manager.h"
+#include "ui/dialog_run.h"
 #include "ui/win32/win32_internal.h"
 #include "ui/win32/win32_text.h"
 
@@ -18,20 +19,6 @@ void Append(std::vector<WORD>& out, std::wstring_view text) {
 void AppendDword(std::vector<WORD>& out, DWORD value) {
   out.push_back(LOWORD(value));
   out.push_back(HIWORD(value));
-}
-
-void AlignToDword(std::vector<WORD>& out) {
-  if (out.size() % 2 != 0) out.push_back(0);
-}
-
-WORD ClassAtom(TControlClass controlClass) {
-  switch (controlClass) {
-    case TControlClass::Button: return 0x0080;
-    case TControlClass::Edit: return 0x0081;
-    case TControlClass::Static: return 0x0082;
-    case TControlClass::ListBox: return 0x0083;
-  }
-  return 0x0082;
 }
 
 // The desktop's own dialog face, where a template names the system font or a
@@ -67,7 +54,7 @@ std::vector<WORD> BuildDialogTemplate(const TDialogTemplate& dialogTemplate, con
   // Western Windows.
   AppendDword(out, dialogTemplate.Style | DS_SETFONT);
   AppendDword(out, 0);
-  out.push_back(static_cast<WORD>(dialogTemplate.Items.size()));
+  out.push_back(0);  // no items: the layer's run makes the controls
   for (const int value : {dialogTemplate.X, dialogTemplate.Y, dialogTemplate.Cx, dialogTemplate.Cy})
     out.push_back(static_cast<WORD>(static_cast<short>(value)));
   out.push_back(0);  // no menu
@@ -75,26 +62,6 @@ std::vector<WORD> BuildDialogTemplate(const TDialogTemplate& dialogTemplate, con
   Append(out, ToWide(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
   out.push_back(static_cast<WORD>(pointSize));
   Append(out, fontFace);
-  for (const TDialogItem& item : dialogTemplate.Items) {
-    AlignToDword(out);
-    std::uint32_t style = item.Style;
-    // A list without a tab stop could not be reached again once left: it
-    // takes one, as the first control it also takes the focus.
-    if (item.Class == TControlClass::ListBox) style |= WS_TABSTOP;
-    // An edit takes as many characters as its record holds, whatever its
-    // width in today's fonts: without scrolling, a narrow one refuses the
-    // fourth digit of a year.
-    if (item.Class == TControlClass::Edit) style |= ES_AUTOHSCROLL;
-    AppendDword(out, style);
-    AppendDword(out, 0);
-    for (const int value : {item.X, item.Y, item.Cx, item.Cy})
-      out.push_back(static_cast<WORD>(static_cast<short>(value)));
-    out.push_back(static_cast<WORD>(item.Id));
-    out.push_back(0xFFFF);
-    out.push_back(ClassAtom(item.Class));
-    Append(out, ToWide(item.Text != nullptr ? item.Text : ""));
-    out.push_back(0);  // no creation data
-  }
   return out;
 }
 
@@ -176,63 +143,16 @@ void FilterEdit(HWND edit) {
 
 namespace {
 
-struct TDialogRun {
-  TDialog& Dialog;
-  const TDialogTemplate& Template;
-  std::vector<HWND>& Modals;
-  bool Ending = false;
-};
+constexpr wchar_t DialogProp[] = L"Vedanor.Dialog";
 
-bool IsButton(const TDialogTemplate& dialogTemplate, int id) {
-  for (const TDialogItem& item : dialogTemplate.Items)
-    if (item.Id == id && item.Class == TControlClass::Button) return true;
-  return false;
-}
-
-void WidgetsFromControls(HWND window, const TDialog& dialog) {
-  for (const auto& control : dialog.Controls()) {
-    const HWND widget = GetDlgItem(window, control->Id);
-    if (widget == nullptr) continue;
-    if (const auto* edit = dynamic_cast<const TEdit*>(control.get())) {
-      SendMessageW(widget, EM_LIMITTEXT, static_cast<WPARAM>(std::max(edit->TextLen - 1, 0)), 0);
-      // The narrow margins of the old edits: the year's field is drawn for
-      // its four digits and no more.
-      SendMessageW(widget, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
-      FilterEdit(widget);
-      SetWindowTextW(widget, ToWide(edit->GetText()).c_str());
-    } else if (const auto* list = dynamic_cast<const TListBox*>(control.get())) {
-      // One redraw for the whole list, not one an item.
-      SendMessageW(widget, WM_SETREDRAW, FALSE, 0);
-      SendMessageW(widget, LB_RESETCONTENT, 0, 0);
-      SendMessageW(widget, LB_INITSTORAGE, list->Items.size(), list->Items.size() * 16 * sizeof(wchar_t));
-      for (const char* item : list->Items)
-        SendMessageW(widget, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
-      SendMessageW(widget, LB_SETCURSEL, static_cast<WPARAM>(list->Selection), 0);
-      SendMessageW(widget, WM_SETREDRAW, TRUE, 0);
-      ::InvalidateRect(widget, nullptr, TRUE);
-    }
+const wchar_t* ClassName(TControlClass controlClass) {
+  switch (controlClass) {
+    case TControlClass::Button: return L"BUTTON";
+    case TControlClass::Edit: return L"EDIT";
+    case TControlClass::Static: return L"STATIC";
+    case TControlClass::ListBox: return L"LISTBOX";
   }
-}
-
-void ControlsFromWidgets(HWND window, TDialog& dialog) {
-  for (const auto& control : dialog.Controls()) {
-    const HWND widget = GetDlgItem(window, control->Id);
-    if (widget == nullptr) continue;
-    if (auto* edit = dynamic_cast<TEdit*>(control.get())) {
-      edit->SetText(FromWide(FitToEdit(WindowText(widget), edit->TextLen - 1)).value_or(std::string()));
-    } else if (auto* list = dynamic_cast<TListBox*>(control.get())) {
-      const auto selected = SendMessageW(widget, LB_GETCURSEL, 0, 0);
-      list->Selection = selected == LB_ERR ? -1 : static_cast<int>(selected);
-    }
-  }
-}
-
-HWND FirstFocusWidget(HWND window, const TDialogTemplate& dialogTemplate) {
-  const int focus = FirstFocus(dialogTemplate, [&](std::size_t i) {
-    const HWND edit = GetDlgItem(window, dialogTemplate.Items[i].Id);
-    return edit != nullptr && GetWindowTextLengthW(edit) == 0;
-  });
-  return focus < 0 ? nullptr : GetDlgItem(window, dialogTemplate.Items[static_cast<std::size_t>(focus)].Id);
+  return L"STATIC";
 }
 
 // A dialog placed by its owner's client area may stand partly off a small
@@ -248,60 +168,176 @@ void KeepOnScreen(HWND window) {
     SetWindowPos(window, nullptr, fitted.left, fitted.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void Press(HWND window, TDialogRun& run, int id) {
-  if (run.Ending) return;
-  if (id == IDOK) ControlsFromWidgets(window, run.Dialog);
-  if (const int code = run.Dialog.ButtonPressed(id); code != 0) {
-    run.Ending = true;
-    EndDialog(window, code);
-  }
-}
+// The dialog window of the system's dialog manager, with the layer's controls
+// made in it as the run asks, in the font the template names.
+class TWin32Dialog final : public TNativeDialog {
+ public:
+  TWin32Dialog(HINSTANCE instance, HWND owner, std::vector<HWND>& modals)
+      : Instance(instance), Owner(owner), Modals(modals) {}
 
-INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* run = reinterpret_cast<TDialogRun*>(GetWindowLongPtrW(window, DWLP_USER));
-  switch (message) {
-    case WM_INITDIALOG: {
-      run = reinterpret_cast<TDialogRun*>(lParam);
-      SetWindowLongPtrW(window, DWLP_USER, lParam);
-      run->Modals.push_back(window);
-      run->Dialog.SetupWindow();
-      WidgetsFromControls(window, run->Dialog);
-      KeepOnScreen(window);
-      if (const HWND focus = FirstFocusWidget(window, run->Template)) {
-        SetFocus(focus);
-        return FALSE;
-      }
-      return TRUE;
+  void MakeControl(std::size_t index, const TControlSpec& spec) override {
+    std::uint32_t style = (spec.Style | WS_CHILD) & ~std::uint32_t{WS_TABSTOP};
+    if (spec.TabStop) style |= WS_TABSTOP;
+    // An edit takes as many characters as its record holds, whatever its
+    // width in today's fonts: without scrolling, a narrow one refuses the
+    // fourth digit of a year.
+    if (spec.Class == TControlClass::Edit) style |= ES_AUTOHSCROLL;
+    // The sunken edge the dialog manager gives a template's bordered control.
+    DWORD exStyle = WS_EX_NOPARENTNOTIFY;
+    if ((style & WS_BORDER) != 0) {
+      style &= ~std::uint32_t{WS_BORDER};
+      exStyle |= WS_EX_CLIENTEDGE;
     }
-    case WM_COMMAND: {
-      // Enter, Esc and the close box arrive here as the dialog manager makes
-      // them: the focused push button's id, else IDOK; IDCANCEL.
-      const int id = LOWORD(wParam);
-      if (run != nullptr && HIWORD(wParam) == BN_CLICKED && (id == IDOK || id == IDCANCEL || IsButton(run->Template, id)))
-        Press(window, *run, id);
-      return TRUE;
+    // Where the system's dialog manager puts a template's control: each of
+    // the four numbers converted on its own and rounded, which lands a
+    // pixel away from the layer's edges wherever a unit is not whole pixels.
+    const TDialogItem& item = Run->DialogTemplate().Items[index];
+    ::RECT at{item.X, item.Y, item.Cx, item.Cy};
+    MapDialogRect(Window, &at);
+    const HWND control = CreateWindowExW(exStyle, ClassName(spec.Class), ToWide(spec.Text).c_str(), style,
+                                         at.left, at.top, at.right, at.bottom, Window,
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)), Instance, nullptr);
+    Controls.push_back(control);
+    if (control == nullptr) return;
+    SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(SendMessageW(Window, WM_GETFONT, 0, 0)), FALSE);
+    if (spec.Class == TControlClass::Edit) {
+      SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(spec.MaxChars), 0);
+      // The narrow margins of the old edits: the year's field is drawn for
+      // its four digits and no more.
+      SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+      FilterEdit(control);
     }
-    case WM_DESTROY:
-      if (run != nullptr && !run->Modals.empty() && run->Modals.back() == window) run->Modals.pop_back();
-      return FALSE;
-    default: return FALSE;
   }
-}
+
+  // A reader names a control by the text just before it among its siblings,
+  // so each naming text goes there; the tab stops keep the template's order.
+  void ControlsMade() override {
+    const auto& specs = Run->Controls();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+      if (specs[i].NamedBy < 0 || Controls[i] == nullptr) continue;
+      const HWND text = Controls[static_cast<std::size_t>(specs[i].NamedBy)];
+      const HWND before = GetWindow(Controls[i], GW_HWNDPREV);
+      if (text == nullptr || before == text) continue;
+      SetWindowPos(text, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
+                   SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
+  }
+
+  void SetEditText(std::size_t index, std::string_view win1251) override {
+    SetWindowTextW(Controls[index], ToWide(win1251).c_str());
+  }
+
+  std::string EditText(std::size_t index, std::size_t maxChars) override {
+    return FromWide(FitToEdit(WindowText(Controls[index]), static_cast<int>(maxChars))).value_or(std::string());
+  }
+
+  void SetListItems(std::size_t index, std::span<const char* const> items, int selection) override {
+    const HWND list = Controls[index];
+    // One redraw for the whole list, not one an item.
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    SendMessageW(list, LB_RESETCONTENT, 0, 0);
+    SendMessageW(list, LB_INITSTORAGE, items.size(), items.size() * 16 * sizeof(wchar_t));
+    for (const char* item : items) SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(ToWide(item).c_str()));
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(selection), 0);
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+  }
+
+  int ListSelection(std::size_t index) override {
+    const auto selected = SendMessageW(Controls[index], LB_GETCURSEL, 0, 0);
+    return selected == LB_ERR ? -1 : static_cast<int>(selected);
+  }
+
+  void Focus(std::size_t index) override {
+    SetFocus(Controls[index]);
+    FocusGiven = true;
+  }
+
+  int FocusedControl() override {
+    const auto at = std::find(Controls.begin(), Controls.end(), GetFocus());
+    return at == Controls.end() || *at == nullptr ? -1 : static_cast<int>(at - Controls.begin());
+  }
+
+  int Wait(TDialogRun& run) override {
+    Run = &run;
+    const TDialogTemplate& dialogTemplate = run.DialogTemplate();
+    const auto [face, points] = DialogFont(dialogTemplate);
+    const std::vector<WORD> built = BuildDialogTemplate(dialogTemplate, face, points);
+    const HHOOK keys = SetWindowsHookExW(WH_MSGFILTER, &KeyHook, nullptr, GetCurrentThreadId());
+    const INT_PTR code = DialogBoxIndirectParamW(Instance, reinterpret_cast<const DLGTEMPLATE*>(built.data()), Owner,
+                                                 &DialogProc, reinterpret_cast<LPARAM>(this));
+    if (keys != nullptr) UnhookWindowsHookEx(keys);
+    return code < 0 ? -1 : static_cast<int>(code);
+  }
+
+  void End(int code) override { EndDialog(Window, code); }
+
+ private:
+  // Enter and Esc reach the layer's rule before the dialog manager makes its
+  // own command of them, whichever control has the focus.
+  static LRESULT CALLBACK KeyHook(int code, WPARAM wParam, LPARAM lParam) {
+    const auto* message = reinterpret_cast<const MSG*>(lParam);
+    if (code == MSGF_DIALOGBOX && message->message == WM_KEYDOWN &&
+        (message->wParam == VK_RETURN || message->wParam == VK_ESCAPE) && message->hwnd != nullptr) {
+      const HWND root = GetAncestor(message->hwnd, GA_ROOT);
+      if (auto* dialog = static_cast<TWin32Dialog*>(GetPropW(root, DialogProp)); dialog != nullptr) {
+        dialog->Run->Key(message->wParam == VK_RETURN ? TDialogKey::Enter : TDialogKey::Escape);
+        return TRUE;
+      }
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+  }
+
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* dialog = static_cast<TWin32Dialog*>(GetPropW(window, DialogProp));
+    switch (message) {
+      case WM_INITDIALOG: {
+        dialog = reinterpret_cast<TWin32Dialog*>(lParam);
+        dialog->Window = window;
+        SetPropW(window, DialogProp, dialog);
+        dialog->Modals.push_back(window);
+        // The dialog's base units, as the system's conversion has them for its font.
+        ::RECT units{0, 0, 4, 8};
+        MapDialogRect(window, &units);
+        dialog->Run->Open(*dialog, {units.right, units.bottom});
+        KeepOnScreen(window);
+        return dialog->FocusGiven ? FALSE : TRUE;
+      }
+      case WM_COMMAND: {
+        if (dialog == nullptr) return TRUE;
+        // A click, BM_CLICK or a mnemonic on a button, or Ok or Cancel sent
+        // by another program: the layer knows which of them end the dialog.
+        if (HIWORD(wParam) == BN_CLICKED) dialog->Run->Press(LOWORD(wParam));
+        return TRUE;
+      }
+      case WM_CLOSE:
+        // The close box, Alt+F4 and the system menu's Close.
+        if (dialog != nullptr) dialog->Run->Key(TDialogKey::CloseBox);
+        return TRUE;
+      case WM_DESTROY:
+        if (dialog != nullptr && !dialog->Modals.empty() && dialog->Modals.back() == window) dialog->Modals.pop_back();
+        RemovePropW(window, DialogProp);
+        return FALSE;
+      default: return FALSE;
+    }
+  }
+
+  HINSTANCE Instance;
+  HWND Owner;
+  std::vector<HWND>& Modals;
+  HWND Window = nullptr;
+  TDialogRun* Run = nullptr;
+  std::vector<HWND> Controls;
+  bool FocusGiven = false;
+};
 
 }  // namespace
 
 int TWin32Screen::RunDialog(TDialog& dialog) {
   const TDialogTemplate* dialogTemplate = FindDialogTemplate(dialog.ResourceId);
   if (dialogTemplate == nullptr) return em_InvalidWindow;
-  const auto [face, points] = DialogFont(*dialogTemplate);
-  const std::vector<WORD> built = BuildDialogTemplate(*dialogTemplate, face, points);
-  TDialogRun run{dialog, *dialogTemplate, State->Modals};
-  const INT_PTR code = DialogBoxIndirectParamW(State->Instance, reinterpret_cast<const DLGTEMPLATE*>(built.data()),
-                                               static_cast<HWND>(ModalOwner(dialog.Parent)), &DialogProc,
-                                               reinterpret_cast<LPARAM>(&run));
-  // A dialog whose loop ended with the program's had no button pressed.
-  if (QuitPosted() || code == 0) return DialogCodeWithoutButton();
-  return code < 0 ? em_InvalidWindow : static_cast<int>(code);
+  TWin32Dialog native(State->Instance, static_cast<HWND>(ModalOwner(dialog.Parent)), State->Modals);
+  return TDialogRun(dialog, *dialogTemplate).Run(native);
 }
 
 }  // namespace ui::win32

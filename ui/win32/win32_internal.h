@@ -58,7 +58,7 @@ bool HasCyrillicFace(const std::wstring& face);
 // draws without Cyrillic gets a stand-in.
 LOGFONTW WideFont(const ui::LOGFONT& font, UINT dpi);
 
-// The in-memory DLGTEMPLATE of a template, DWORD-aligned, with its font set.
+// The in-memory DLGTEMPLATE of a dialog without its controls, with its font set.
 std::vector<WORD> BuildDialogTemplate(const TDialogTemplate& dialogTemplate, const std::wstring& fontFace,
                                       int pointSize);
 // The face and point size a dialog is shown in.
