@@ -93,7 +93,7 @@ for stage in run run_offscreen; do
     "$stage" "$wrong"
     expect_code 2 "$stage with a control in the argument"
     if grep -q -e "$esc" -e "$bel" -e "$csi" -e "$bad" "$tmp/err"; then
-      fail "$stage: a control or a stray byte printed as it is: $(od -c "$tmp/err" | head -n 5)"
+      fail "$stage: a control or a stray byte printed as it is: $(cat -v "$tmp/err")"
     fi
   done
 done
