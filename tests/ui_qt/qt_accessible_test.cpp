@@ -97,7 +97,7 @@ class TAnyDialog : public ui::TDialog {
 TEST(Accessibility, EveryTextQueryOfEveryControlAnswersAtOnce) {
   // Qt 6.4's own answer loops for ever on a word asked at a field's end.
   testing_aids::TWatchdog watchdog("an accessibility text query", 30);
-  int walked = 0;
+  int walked = 0, edits = 0;
   for (const int id : {res::dlg_About, res::dlg_Help, res::dlg_Casting, res::dlg_Kabbalah, res::dlg_DreamBook}) {
     ui::TStrCollection strings(3, 1);
     for (const char* s : {"Арбузы"_cp1251, "Болото"_cp1251}) strings.Insert(s);
@@ -109,6 +109,7 @@ TEST(Accessibility, EveryTextQueryOfEveryControlAnswersAtOnce) {
     if (id == res::dlg_DreamBook) dialog.TransferBuffer = &list;
     if (id == res::dlg_Kabbalah) dialog.TransferBuffer = &names;
     ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(id), nullptr);
+    edits += static_cast<int>(window.findChildren<QLineEdit*>().size());
     // Filled as a user fills them: a word, two words, two sentences.
     for (const QString& text : {QString::fromUtf8("Иванов"), QString::fromUtf8("Иванов Иван"),
                                 QString::fromUtf8("Иван. Пётр"), QString()}) {
@@ -126,8 +127,9 @@ TEST(Accessibility, EveryTextQueryOfEveryControlAnswersAtOnce) {
                                             ui::MB_OK | ui::MB_ICONINFORMATION);
     walked += WalkTextQueries(QAccessible::queryAccessibleInterface(box.get()), text);
   }
-  // Three edits four times, and each box's text.
-  EXPECT_EQ(walked, 3 * 4 + 3);
+  // Every edit four times, and each box's text.
+  EXPECT_GT(edits, 0);
+  EXPECT_EQ(walked, edits * 4 + 3);
 }
 
 TEST(Accessibility, TextItemsAtTheEdges) {
