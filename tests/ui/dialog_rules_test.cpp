@@ -204,7 +204,10 @@ std::vector<std::string> Flowed(const char* utf8) {
   std::vector<std::string> out;
   for (const auto& paragraph : ui::FlowingText(ui::Utf8ToWin1251(utf8).value().c_str())) {
     std::string joined;
-    for (const auto& piece : paragraph) joined += (joined.empty() ? "" : "|") + ui::Win1251ToUtf8(piece);
+    for (const auto& piece : paragraph) {
+      if (!joined.empty()) joined += '|';
+      joined += ui::Win1251ToUtf8(piece);
+    }
     out.push_back(joined);
   }
   return out;
