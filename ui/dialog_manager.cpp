@@ -10,12 +10,19 @@ TBaseUnits BaseUnitsFromMetrics(int lettersWidth, int height) {
   return {(lettersWidth / 26 + 1) / 2, height};
 }
 
+namespace {
+
+// value * numerator / denominator, rounded half away from zero, as the platform's MulDiv.
+int MulDiv(int value, int numerator, int denominator) {
+  const long long product = static_cast<long long>(value) * numerator;
+  const long long half = denominator / 2;
+  return static_cast<int>(product >= 0 ? (product + half) / denominator : -((-product + half) / denominator));
+}
+
+}  // namespace
+
 TPixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units) {
-  const int left = x * units.X / 4;
-  const int top = y * units.Y / 8;
-  const int right = (x + cx) * units.X / 4;
-  const int bottom = (y + cy) * units.Y / 8;
-  return {left, top, right - left, bottom - top};
+  return {MulDiv(x, units.X, 4), MulDiv(y, units.Y, 8), MulDiv(cx, units.X, 4), MulDiv(cy, units.Y, 8)};
 }
 
 TKeyAction DialogKeyAction(TDialogKey key, bool focusOnPushButton) {

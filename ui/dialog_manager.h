@@ -23,7 +23,8 @@ struct TPixelRect {
   int Left, Top, Width, Height;
   bool operator==(const TPixelRect&) const = default;
 };
-// A rectangle in dialog units to pixels, edge by edge, so widths do not drift.
+// A rectangle in dialog units to pixels as the platform's dialog manager
+// maps a control: each of the four numbers on its own, rounded.
 TPixelRect DialogUnitsToPixels(int x, int y, int cx, int cy, TBaseUnits units);
 
 enum class TDialogKey { Enter, Escape, CloseBox };

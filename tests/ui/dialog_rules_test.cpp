@@ -20,12 +20,15 @@
 
 namespace {
 
-TEST(DialogUnits, RectanglesMapEdgeByEdge) {
+TEST(DialogUnits, EachNumberMapsOnItsOwnRoundedAsTheDialogManagerDid) {
   const ui::TBaseUnits units{7, 14};
+  // 179 * 7 / 4 = 313.25, 119 * 14 / 8 = 208.25.
   EXPECT_EQ(ui::DialogUnitsToPixels(0, 0, 179, 119, units), (ui::TPixelRect{0, 0, 313, 208}));
-  // Mapped by position and size separately, 9 + 114 would come out 15 + 199.
-  EXPECT_EQ(ui::DialogUnitsToPixels(9, 28, 114, 78, units), (ui::TPixelRect{15, 49, 200, 136}));
-  EXPECT_EQ(ui::DialogUnitsToPixels(1, 1, 1, 1, units), (ui::TPixelRect{1, 1, 2, 2}));
+  // 15.75, 49, 199.5 and 136.5: halves away from zero.
+  EXPECT_EQ(ui::DialogUnitsToPixels(9, 28, 114, 78, units), (ui::TPixelRect{16, 49, 200, 137}));
+  EXPECT_EQ(ui::DialogUnitsToPixels(1, 1, 1, 1, units), (ui::TPixelRect{2, 2, 2, 2}));
+  // A position left of or above the owner rounds the same way.
+  EXPECT_EQ(ui::DialogUnitsToPixels(-9, -1, 0, 0, units), (ui::TPixelRect{-16, -2, 0, 0}));
 }
 
 TEST(DialogUnits, BaseUnitsAreHalfTheAverageLetterRoundedUp) {

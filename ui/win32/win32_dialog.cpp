@@ -175,7 +175,7 @@ class TWin32Dialog final : public TNativeDialog {
   TWin32Dialog(HINSTANCE instance, HWND owner, std::vector<HWND>& modals)
       : Instance(instance), Owner(owner), Modals(modals) {}
 
-  void MakeControl(std::size_t index, const TControlSpec& spec) override {
+  void MakeControl(std::size_t, const TControlSpec& spec) override {
     std::uint32_t style = (spec.Style | WS_CHILD) & ~std::uint32_t{WS_TABSTOP};
     if (spec.TabStop) style |= WS_TABSTOP;
     // An edit takes as many characters as its record holds, whatever its
@@ -188,14 +188,9 @@ class TWin32Dialog final : public TNativeDialog {
       style &= ~std::uint32_t{WS_BORDER};
       exStyle |= WS_EX_CLIENTEDGE;
     }
-    // Where the system's dialog manager puts a template's control: each of
-    // the four numbers converted on its own and rounded, which lands a
-    // pixel away from the layer's edges wherever a unit is not whole pixels.
-    const TDialogItem& item = Run->DialogTemplate().Items[index];
-    ::RECT at{item.X, item.Y, item.Cx, item.Cy};
-    MapDialogRect(Window, &at);
+    const TPixelRect& at = spec.Rect;
     const HWND control = CreateWindowExW(exStyle, ClassName(spec.Class), ToWide(spec.Text).c_str(), style,
-                                         at.left, at.top, at.right, at.bottom, Window,
+                                         at.Left, at.Top, at.Width, at.Height, Window,
                                          reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)), Instance, nullptr);
     Controls.push_back(control);
     if (control == nullptr) return;
