@@ -29,6 +29,8 @@ def between(text, start, end):
 # Each table: where it is, what it is, and how it names a command: by its
 # identifier (cm_Name), its caption, or its number.
 TABLES = (
+    ("tests/app/oracle_window_test.cpp", "the menu (MainMenu)", "number",
+     lambda t: between(t, "const std::vector<std::string> expected = {", "};")),
     ("tests/app/oracle_window_test.cpp", "the command table (CommandTableTest)", "name",
      lambda t: between(t, "INSTANTIATE_TEST_SUITE_P(\n    MenuOneHundred", "[](const auto& info)")),
     ("tests/app/overlap_test.cpp", "the scenarios (Scenarios)", "name",
@@ -103,11 +105,14 @@ def planted(root):
             print("the planted item has no place: the menu's Сонник line is gone")
             return 1
         menu.write_text(text.replace(item, item + '    {"&Гадание на картах"_cp1251, cm_Cards},\n'), encoding="utf-8")
+        taken = {number for _, _, number in menu_commands(root)}
+        number = next(n for n in range(4321, 10000) if n not in taken)
         ids = copy / IDS[0]
-        ids.write_text(ids.read_text(encoding="utf-8") + "constexpr int cm_Cards = 105;\n", encoding="utf-8")
-        gaps = missing(copy)
+        ids.write_text(ids.read_text(encoding="utf-8") + f"constexpr int cm_Cards = {number};\n", encoding="utf-8")
+        # Only the planted item is this check's business; the tree's own gaps are the other test's.
+        gaps = [gap for gap in missing(copy) if "cm_Cards" in gap[0]]
         report(gaps)
-        named = len(gaps) == 1 and "cm_Cards" in gaps[0][0] and len(gaps[0][1]) == len(TABLES)
+        named = len(gaps) == 1 and len(gaps[0][1]) == len(TABLES)
         print("the planted menu item is reported in every table" if named else
               "FAILED: the planted menu item is not reported in every table, and only there")
         return 0 if named else 1

@@ -357,9 +357,15 @@ TEST_F(QtMainWindowTest, OpensWithItsOuterFrameTitleAndMenu) {
     entries << popup->text();
     for (QAction* item : popup->menu()->actions()) entries << (item->isSeparator() ? "-" : "  " + item->text());
   }
-  EXPECT_EQ(entries, QString::fromUtf8("&Выбор|  &Гексаграммы|  &Кабалистика|  &Сонник|-|  &Выход|"
-                                       "&Помощь|  &Справка|-|  &О программе")
-                         .split('|'));
+  // The menu resource as it stands, which the program's own test pins.
+  QStringList resource;
+  for (const ui::TMenuPopup& popup : ui::FindMenu(res::MainMenu)->Popups) {
+    resource << ui::qt::ToQString(popup.Text);
+    for (const ui::TMenuItem& item : popup.Items)
+      resource << (item.Text == nullptr ? QStringLiteral("-") : "  " + ui::qt::ToQString(item.Text));
+  }
+  EXPECT_EQ(entries, resource);
+  EXPECT_TRUE(entries.contains(QString::fromUtf8("  &Кабалистика")));
 }
 
 // Records the size the client area has at each of its paints.
