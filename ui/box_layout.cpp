@@ -115,4 +115,31 @@ std::string BoxAsText(const char* caption, const char* text, unsigned style, std
   return copied.append(lineEnd).append(dashes);
 }
 
+TBoxPlaces PlaceBox(const TBoxSizes& sizes) {
+  TBoxPlaces places{};
+  const int buttonsHeight = sizes.Gap + sizes.ButtonHeight;
+  const int withIcon = 2 * sizes.Margin + sizes.Icon + sizes.Gap;
+  places.IconShown = sizes.Icon > 0 && sizes.RoomWidth - withIcon >= sizes.RoomWidth / 2;
+  const int textLeft = sizes.Margin + (places.IconShown ? sizes.Icon + sizes.Gap : 0);
+  const TScrolledSize shown =
+      FitContent(sizes.TextWidth, sizes.TextHeight, std::max(sizes.RoomWidth - textLeft - sizes.Margin, 1),
+                 std::max(sizes.RoomHeight - 2 * sizes.Margin - buttonsHeight, 1), sizes.ScrollBar);
+  places.ScrollsAcross = shown.ScrollsAcross;
+  places.ScrollsDown = shown.ScrollsDown;
+
+  const int row = sizes.Buttons * sizes.ButtonWidth + std::max(sizes.Buttons - 1, 0) * sizes.Gap;
+  // The caption gives way to the screen; the text and the buttons do not.
+  places.Width = std::max({textLeft + shown.Width + sizes.Margin, row + 2 * sizes.Margin,
+                           std::min(sizes.CaptionWidth, sizes.RoomWidth)});
+  const int icon = places.IconShown ? sizes.Icon : 0;
+  // A text shorter than the icon stands at the icon's middle.
+  places.Text = {textLeft, sizes.Margin + std::max(icon - shown.Height, 0) / 2, shown.Width, shown.Height};
+  if (places.IconShown) places.Icon = {sizes.Margin, sizes.Margin, sizes.Icon, sizes.Icon};
+  const int buttonsTop = sizes.Margin + std::max(icon, shown.Height) + sizes.Gap;
+  for (int i = 0, left = (places.Width - row) / 2; i < sizes.Buttons; ++i, left += sizes.ButtonWidth + sizes.Gap)
+    places.Buttons.push_back({left, buttonsTop, sizes.ButtonWidth, sizes.ButtonHeight});
+  places.Height = buttonsTop + sizes.ButtonHeight + sizes.Margin;
+  return places;
+}
+
 }  // namespace ui

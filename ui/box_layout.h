@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/placement.h"
+
 namespace ui {
 
 enum class TBoxIcon { None, Hand, Question, Exclamation, Information };
@@ -47,5 +49,34 @@ std::string ReaderText(const char* text);
 // the other lines run on. A picture never flows: keep its lines. Windows-1251.
 using TFlowingText = std::vector<std::vector<std::string>>;
 TFlowingText FlowingText(const char* text);
+
+// A box in pixels, for a toolkit that places its own: the icon at the top
+// left, the text in its own lines beside it, the buttons in a row under
+// both, centred. The text is never re-wrapped: where the room is too small
+// it scrolls (FitContent), and on a screen too narrow for the icon beside
+// even half the room the icon goes, the text keeping the room.
+struct TBoxSizes {
+  int TextWidth, TextHeight;       // the text's own lines, as the font measures them
+  int Icon;                        // the icon's side; 0 for none
+  int ButtonWidth, ButtonHeight;   // each button
+  int Buttons;                     // how many
+  int CaptionWidth;                // the client width the caption asks for, 0 for none
+  int Margin;                      // around everything
+  int Gap;                         // icon to text, text to buttons, button to button
+  int ScrollBar;                   // a scroll bar's breadth
+  int RoomWidth, RoomHeight;       // the largest client area the screen leaves
+};
+
+struct TBoxPlaces {
+  int Width, Height;               // the client area
+  bool IconShown;
+  TPixelRect Icon;                 // empty when not shown
+  TPixelRect Text;                 // the area the text shows in, its scroll bars included
+  bool ScrollsAcross, ScrollsDown;
+  std::vector<TPixelRect> Buttons; // left to right
+  bool operator==(const TBoxPlaces&) const = default;
+};
+
+TBoxPlaces PlaceBox(const TBoxSizes& sizes);
 
 }  // namespace ui

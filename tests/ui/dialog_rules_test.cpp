@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -259,6 +260,81 @@ TEST(BoxLayout, TheIconFollowsTheStyle) {
   EXPECT_EQ(ui::BoxLayoutFor(0x0030).Icon, ui::TBoxIcon::Exclamation);
   EXPECT_EQ(ui::BoxLayoutFor(0x0040).Icon, ui::TBoxIcon::Information);
   EXPECT_EQ(ui::BoxLayoutFor(0x0000).Icon, ui::TBoxIcon::None);
+}
+
+// Sizes of a box at 96 dpi, rounded: margins and gaps of 10, a 32-pixel
+// icon, 75 x 23 buttons, 17-pixel scroll bars, a screen leaving 1000 x 700.
+ui::TBoxSizes Sized(int textWidth, int textHeight, int icon, int buttons, int caption = 0, int roomWidth = 1000) {
+  return {textWidth, textHeight, icon, 75, 23, buttons, caption, 10, 10, 17, roomWidth, 700};
+}
+
+TEST(BoxLayout, APlacedBoxKeepsItsTextsLinesBesideTheIconScrollingWhereTheScreenIsTooSmall) {
+  struct TCase {
+    const char* Name;
+    ui::TBoxSizes Sizes;
+    ui::TBoxPlaces Places;
+  } cases[] = {
+      // The text right of the icon (10 + 32 + 10), the button centred under both.
+      {"beside the icon", Sized(200, 60, 32, 1),
+       {262, 113, true, {10, 10, 32, 32}, {52, 10, 200, 60}, false, false, {{93, 80, 75, 23}}}},
+      // One line stands at the icon's middle; two buttons set the width.
+      {"shorter than the icon", Sized(100, 16, 32, 2),
+       {180, 85, true, {10, 10, 32, 32}, {52, 18, 100, 16}, false, false, {{10, 52, 75, 23}, {95, 52, 75, 23}}}},
+      {"no icon", Sized(200, 60, 0, 1),
+       {220, 113, false, {}, {10, 10, 200, 60}, false, false, {{72, 80, 75, 23}}}},
+      {"a long caption widens it", Sized(200, 60, 32, 1, 400),
+       {400, 113, true, {10, 10, 32, 32}, {52, 10, 200, 60}, false, false, {{162, 80, 75, 23}}}},
+      {"the caption gives way to the screen", Sized(200, 60, 32, 1, 5000),
+       {1000, 113, true, {10, 10, 32, 32}, {52, 10, 200, 60}, false, false, {{462, 80, 75, 23}}}},
+      // 700 less the margins and the buttons' row leave 647; the bar widens it.
+      {"too tall scrolls down", Sized(200, 1000, 32, 1),
+       {279, 700, true, {10, 10, 32, 32}, {52, 10, 217, 647}, false, true, {{102, 667, 75, 23}}}},
+      // 1000 less the icon's column and a margin leave 938; the bar heightens it.
+      {"too wide scrolls across", Sized(1200, 60, 32, 1),
+       {1000, 130, true, {10, 10, 32, 32}, {52, 10, 938, 77}, true, false, {{462, 97, 75, 23}}}},
+      // The icon's column would take more than half of 100: the text keeps it.
+      {"a narrow screen drops the icon", Sized(200, 60, 32, 1, 0, 100),
+       {100, 130, false, {}, {10, 10, 80, 77}, true, false, {{12, 97, 75, 23}}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const ui::TBoxPlaces placed = ui::PlaceBox(c.Sizes);
+    EXPECT_EQ(placed.Width, c.Places.Width);
+    EXPECT_EQ(placed.Height, c.Places.Height);
+    EXPECT_EQ(placed.IconShown, c.Places.IconShown);
+    EXPECT_EQ(placed.Icon, c.Places.Icon);
+    EXPECT_EQ(placed.Text, c.Places.Text);
+    EXPECT_EQ(placed.ScrollsAcross, c.Places.ScrollsAcross);
+    EXPECT_EQ(placed.ScrollsDown, c.Places.ScrollsDown);
+    EXPECT_EQ(placed.Buttons, c.Places.Buttons);
+  }
+}
+
+TEST(BoxLayout, APlacedBoxFitsItsRoomAndNothingOverlaps) {
+  // Every size of text from one line to far more than a screen, either way.
+  for (const int icon : {0, 32, 64})
+    for (const int width : {1, 120, 700, 3000})
+      for (const int height : {16, 300, 5000})
+        for (const int buttons : {1, 2}) {
+          SCOPED_TRACE(std::to_string(icon) + " " + std::to_string(width) + "x" + std::to_string(height));
+          const ui::TBoxPlaces placed = ui::PlaceBox(Sized(width, height, icon, buttons));
+          EXPECT_LE(placed.Width, 1000);
+          EXPECT_LE(placed.Height, 700);
+          // The text whole where it fits, else scrolled the way it does not.
+          EXPECT_EQ(placed.ScrollsAcross, placed.Text.Width < width + (placed.ScrollsDown ? 17 : 0));
+          EXPECT_EQ(placed.ScrollsDown, placed.Text.Height < height + (placed.ScrollsAcross ? 17 : 0));
+          EXPECT_GE(placed.Text.Left, placed.IconShown ? placed.Icon.Left + placed.Icon.Width + 10 : 10);
+          EXPECT_LE(placed.Text.Left + placed.Text.Width + 10, placed.Width);
+          ASSERT_EQ(placed.Buttons.size(), static_cast<std::size_t>(buttons));
+          for (const ui::TPixelRect& button : placed.Buttons) {
+            EXPECT_GE(button.Top, placed.Text.Top + placed.Text.Height + 10);
+            EXPECT_GE(button.Top, placed.Icon.Top + placed.Icon.Height + 10);
+            EXPECT_EQ(button.Top + button.Height + 10, placed.Height);
+          }
+          // Centred: as much room left of the row as right of it, to a pixel.
+          const ui::TPixelRect& last = placed.Buttons.back();
+          EXPECT_LE(std::abs(placed.Buttons.front().Left - (placed.Width - last.Left - last.Width)), 1);
+        }
 }
 
 }  // namespace
