@@ -91,6 +91,8 @@ def cdp(session, command, params):
 def sizes(site):
     rows = []
     for path in sorted(site.iterdir()):
+        if path.suffix == ".gz":  # the host's copy of the file beside it
+            continue
         data = path.read_bytes()
         rows.append((path.name, len(data), len(gzip.compress(data, 9, mtime=0))))
     return rows

@@ -2,7 +2,8 @@
 """Puts the web edition's folder together: the page, its script (the page's
 own, the offline worker's registration and the program's runtime, in one
 file), the program, the manifest, the icons and the service worker, every file
-but the page and the worker named by its content's hash.
+but the page and the worker named by its content's hash, and beside each file
+its gzipped copy for a host that serves those.
 
     make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
                  [--minifier ACORN-OPTIMIZER.js]
@@ -12,6 +13,7 @@ script loses its comments and spaces, as the runtime already has.
 """
 
 import argparse
+import gzip
 import hashlib
 import json
 import re
@@ -58,9 +60,19 @@ def png(rows, scale):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
+def digest(data):
+    """The hash a name carries, which the offline worker checks what it keeps against."""
+    return hashlib.sha256(data).hexdigest()[:10]
+
+
 def hashed(name, data):
     stem, dot, ext = name.partition(".")
-    return f"{stem}.{hashlib.sha256(data).hexdigest()[:10]}.{ext}"
+    return f"{stem}.{digest(data)}.{ext}"
+
+
+def gzipped(data):
+    """The same bytes from the same file on every build: no time stamp, no name, one level."""
+    return gzip.compress(data, 9, mtime=0)
 
 
 def minified(script, minifier):
@@ -92,7 +104,10 @@ def main(argv):
     args = parser.parse_args(argv)
     program, page, out = Path(args.program), Path(args.page), Path(args.out)
 
-    script = joined([  # the page's rules and page.js define what the other two use
+    wasm = (program / "vedanor.wasm").read_bytes()
+    start = minified(HERE / "start.js", args.minifier).replace("@vedanor.wasm@", hashed("vedanor.wasm", wasm))
+    script = joined([  # the start defines Module for the runtime; the page's rules and page.js what the rest use
+        ("start.js", start),
         ("page_rules.js", minified(page / "page_rules.js", args.minifier)),
         ("page.js", minified(page / "page.js", args.minifier)),
         ("offline.js", (HERE / "offline.js").read_text(encoding="utf-8")),
@@ -100,7 +115,7 @@ def main(argv):
     ])
     files = {  # the name the page refers to: the content
         "vedanor.js": script.encode(),
-        "vedanor.wasm": (program / "vedanor.wasm").read_bytes(),
+        "vedanor.wasm": wasm,
         "page.css": (page / "page.css").read_bytes(),
         "icon.svg": Path(args.svg).read_bytes(),
     }
@@ -135,22 +150,24 @@ def main(argv):
     if re.search(r"@[\w.-]+@", index):
         raise SystemExit("make_site.py: a name in index.html.in was left unfilled")
 
-    digest = hashlib.sha256()
+    build = hashlib.sha256()
     for name in sorted(names):
-        digest.update(names[name].encode())
-    digest.update(index.encode())
+        build.update(names[name].encode())
+    build.update(index.encode())
     cached = ["./", "index.html"] + sorted(names.values())
     worker = (HERE / "sw.js.in").read_text(encoding="utf-8")
-    worker = worker.replace("@version@", args.version).replace("@digest@", digest.hexdigest()[:10])
-    worker = worker.replace("@files@", json.dumps(cached))
+    worker = worker.replace("@version@", args.version).replace("@digest@", build.hexdigest()[:10])
+    worker = worker.replace("@files@", json.dumps(cached)).replace("@page@", digest(index.encode()))
 
     if out.exists():
         shutil.rmtree(out)
     out.mkdir(parents=True)
-    for name, data in files.items():
-        (out / names[name]).write_bytes(data)
-    (out / "index.html").write_text(index, encoding="utf-8")
-    (out / "sw.js").write_text(worker, encoding="utf-8")
+    written = {names[name]: data for name, data in files.items()}
+    written["index.html"] = index.encode()
+    written["sw.js"] = worker.encode()
+    for name, data in written.items():
+        (out / name).write_bytes(data)
+        (out / (name + ".gz")).write_bytes(gzipped(data))
     return 0
 
 

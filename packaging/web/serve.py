@@ -3,17 +3,59 @@
 
     serve.py SITE_DIR [PORT]
 
-PORT 0, or none, takes 8023 when it is free and any free port otherwise."""
+PORT 0, or none, takes 8023 when it is free and any free port otherwise.
+It serves as a strict host would: with the policy below, and a file's gzipped
+copy beside it (FILE.gz) to a browser that takes gzip."""
 
+import email.utils
 import functools
 import http.server
+import os
 import sys
+
+# What the page needs and no more: its own files, and WebAssembly compiled.
+POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
+
+
+def takes_gzip(accept_encoding):
+    """Whether an Accept-Encoding header allows gzip (a q of 0 refuses it)."""
+    for item in (accept_encoding or "").split(","):
+        coding, _, params = item.strip().partition(";")
+        if coding.strip().lower() in ("gzip", "x-gzip", "*"):
+            q = params.strip()
+            try:
+                return not (q.startswith("q=") and float(q[2:]) == 0)
+            except ValueError:
+                return True
+    return False
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
                       ".wasm": "application/wasm", ".webmanifest": "application/manifest+json",
                       ".js": "text/javascript", ".svg": "image/svg+xml"}
+    policy = POLICY
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
+            path = os.path.join(path, "index.html")
+        packed = path + ".gz"
+        if not (os.path.isfile(path) and os.path.isfile(packed)) or not takes_gzip(self.headers.get("Accept-Encoding")):
+            return super().send_head()
+        f = open(packed, "rb")
+        try:
+            stat = os.fstat(f.fileno())
+            self.send_response(200)
+            self.send_header("Content-Type", self.guess_type(path))
+            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Length", str(stat.st_size))
+            self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
+            self.end_headers()
+            return f
+        except BaseException:
+            f.close()
+            raise
 
     def end_headers(self):
         # The page and its worker are looked at again on every visit; the
@@ -22,6 +64,8 @@ class Handler(http.server.SimpleHTTPRequestHandler):
             self.send_header("Cache-Control", "no-cache")
         else:
             self.send_header("Cache-Control", "max-age=31536000, immutable")
+        self.send_header("Vary", "Accept-Encoding")
+        self.send_header("Content-Security-Policy", self.policy)
         super().end_headers()
 
 
