@@ -1,7 +1,7 @@
 #pragma once
 // The screen made real with the Win32 interface: a window class and a main
 // window from the window's attributes, dialogs from the templates through the
-// system's dialog manager, and the system's message boxes.
+// system's dialog manager, and message boxes of the layer's own.
 
 #include <memory>
 
@@ -17,6 +17,8 @@ class TWin32Screen : public TScreen {
   TWin32Screen& operator=(const TWin32Screen&) = delete;
 
   int ShowMessageBox(TWindow* owner, const char* text, const char* caption, unsigned style) override;
+  int ShowDescribedBox(TWindow* owner, const char* text, const char* caption, unsigned style,
+                       const char* description) override;
   int RunDialog(TDialog& dialog) override;
   void Invalidate(TWindow& window, bool erase) override;
   bool CreateMainWindow(TWindow& window) override;
