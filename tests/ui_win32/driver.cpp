@@ -17,6 +17,8 @@
 //   clip-set TEXT / clip-get     the clipboard
 //   menu HWND                    whether another process can read the window's menu
 //   acp                          the ANSI code page of this Windows
+//   lines HWND                   a text control's lines as its own font measures them:
+//                                the font's line height, each line's width, its client area
 //   quit
 
 #define WIN32_LEAN_AND_MEAN
@@ -246,6 +248,47 @@ std::string GetClipboard() {
   return "{\"text\":" + Json(text) + "}";
 }
 
+// The control's font, read through its handle (GDI's objects are shared
+// between the processes of a session), else the desktop's message font.
+std::string Lines(HWND control) {
+  LOGFONTW font{};
+  const auto handle = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
+  const bool own = handle != nullptr && GetObjectW(handle, sizeof font, &font) == sizeof font;
+  if (!own) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
+    font = metrics.lfMessageFont;
+  }
+  const HFONT made = CreateFontIndirectW(&font);
+  const HDC dc = GetDC(nullptr);
+  const HGDIOBJ old = SelectObject(dc, made);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  std::string widths;
+  const std::wstring text = Text(control);
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find(L'\n', start);
+    if (end == std::wstring::npos) end = text.size();
+    std::size_t length = end - start;
+    if (length > 0 && text[start + length - 1] == L'\r') --length;
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(length), &size);
+    widths += (widths.empty() ? "" : ",") + std::to_string(size.cx);
+    start = end + 1;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(made);
+  RECT client{};
+  GetClientRect(control, &client);
+  const auto style = static_cast<DWORD>(GetWindowLongW(control, GWL_STYLE));
+  return "{\"face\":" + Json(font.lfFaceName) + ",\"own\":" + (own ? "true" : "false") +
+         ",\"lineheight\":" + std::to_string(metrics.tmHeight) + ",\"widths\":[" + widths +
+         "],\"client\":[" + std::to_string(client.right) + "," + std::to_string(client.bottom) +
+         "],\"scrolls\":" + ((style & (WS_VSCROLL | WS_HSCROLL)) != 0 ? "true" : "false") + "}";
+}
+
 std::mutex LaterLock;
 std::vector<std::string> LaterResults;
 
@@ -312,6 +355,11 @@ std::string Run(const std::string& line) {
   }
   if (command == "clip-set") return SetClipboard(Wide(Rest(words)));
   if (command == "clip-get") return GetClipboard();
+  if (command == "lines") {
+    std::string hwnd;
+    words >> hwnd;
+    return Lines(ToHandle(hwnd));
+  }
   if (command == "acp") return "{\"acp\":" + std::to_string(GetACP()) + "}";
   if (command == "menu") {
     std::string hwnd;

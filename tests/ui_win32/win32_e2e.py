@@ -10,8 +10,8 @@ the oracles of the Linux end-to-end run (tests/e2e/vedanor_e2e.py).
 
 OUTPUT_DIR receives a numbered screenshot of every step and the transcript
 e2e.log. A second and third run start the program at 150 % and 200 % on
-smaller screens and end it through the end of the Windows session, asked
-over a command's dialog.
+smaller screens, cast a hexagram there and end the program through the end
+of the Windows session, asked over a command's dialog.
 """
 
 import json
@@ -203,7 +203,23 @@ class Person:
         check(f"{what}: buttons", box.buttons, list(buttons))
         check(f"{what}: focus", box.focus, ("push button", 0, buttons[0]))
         check(f"{what}: a system icon", any(c["id"] == ICON_STATIC for c in box.controls), True)
+        self.text_lines(what, box)
         return box
+
+    def text_lines(self, what, box):
+        """The text control holds the text's own lines and no more: as tall as
+        their count times its font's line height, as wide as the widest, so
+        that nothing is wrapped again or cut off at a line's end."""
+        text = next(c for c in box.controls if c["visible"] and c["class"].lower() == "static" and c["text"]
+                    and c["id"] != ICON_STATIC)
+        lines = self.desktop.ask(f"lines {text['hwnd']}")
+        count = text["text"].count("\n") + 1
+        width, height = lines["client"]
+        self.log(f"{what}: {count} lines of {lines['lineheight']} px in {lines['face']!r} (the control's own font: "
+                 f"{lines['own']}), widest {max(lines['widths'])} px, client {width} x {height}")
+        check(f"{what}: the text scrolls (it fits this screen)", lines["scrolls"], False)
+        check(f"{what}: the text's height in lines of its font", height, count * lines["lineheight"])
+        check(f"{what}: every line fits the text's width", [w for w in lines["widths"] if w > width], [])
 
     def type_into(self, dialog, edit, text):
         check(f"{dialog.caption!r}: focus before typing {text!r}", dialog.focus, ("text", edit, ""))
@@ -482,6 +498,8 @@ def full(person, desktop, main, program, deadline, left, top):
 
 
 def scaled(person, desktop, main, program, deadline, left, top):
+    numbers, readings = hexagram_book()
+    casting(person, main, numbers, readings)
     about_and_help(person, desktop, main)
     session_end_over_dialog(person, desktop, main, program, deadline)
 
