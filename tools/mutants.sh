@@ -20,7 +20,7 @@ if [ "${1:-}" = --places ]; then
   trap 'rm -rf "$tmp"' EXIT
   lost=0
   mutant() {
-    case $1 in --everywhere) shift ;; --edition) shift 3 ;; esac
+    case $1 in --everywhere) shift ;; --edition) shift 4 ;; esac
     name=$1 file=$2
     shift 2
     scope=""
@@ -150,10 +150,10 @@ failed_by() { sed -n '/tests FAILED:/{n;p;q}' "$1" | sed 's/^[^-]*- \([^ ]*\).*/
 index=0
 mutant() {
   everywhere=false
-  edition=""
+  own=""
   case $1 in
     --everywhere) everywhere=true; shift ;;
-    --edition) edition=$2 edition_tests=$3; shift 3 ;;
+    --edition) own=$2 own_target=$3 own_tests=$4; shift 4 ;;
   esac
   index=$((index + 1))
   [ $(((index - 1) % workers + 1)) -eq "$worker" ] || return 0
@@ -167,23 +167,24 @@ mutant() {
     done
     $wanted || return 0
   fi
-  if $everywhere || [ -n "$edition" ]; then prepare_editions; fi
+  if $everywhere || [ -n "$own" ]; then prepare_editions; fi
   scope=""
   case $1 in in=*) scope="--in ${1#in=}"; shift ;; esac
   # shellcheck disable=SC2086
   if ! why=$(python3 "$root/tools/plant_fault.py" "$src/$file" $scope "$@"); then
     echo "$index|NO LONGER APPLIES  $name ($file): $why; the fault needs a new place"
-  elif [ -n "$edition" ]; then
+  elif [ -n "$own" ]; then
     # A fault in one edition's own code: only that edition's tests that catch it.
-    if ! cmake --build "$bin-$edition" -j "$jobs" >"$bin-$edition.build.log" 2>&1; then
+    if [ "$own_target" != - ] &&
+      ! cmake --build "$bin-$own" -j "$jobs" --target "$own_target" >"$bin-$own.build.log" 2>&1; then
       echo "$index|DOES NOT BUILD     $name ($file)"
-      grep -m 3 "error" "$bin-$edition.build.log" | sed "s/^/$index|    /"
-    elif ctest --test-dir "$bin-$edition" -R "$edition_tests" --timeout 300 --stop-on-failure \
-      >"$bin-$edition.test.log" 2>&1; then
-      echo "$index|MISSED             $name ($file), by $edition_tests on $edition"
+      grep -m 3 "error" "$bin-$own.build.log" | sed "s/^/$index|    /"
+    elif ctest --test-dir "$bin-$own" -R "$own_tests" --no-tests=error --timeout 300 --stop-on-failure \
+      >"$bin-$own.test.log" 2>&1; then
+      echo "$index|MISSED             $name ($file), by $own_tests on $own"
     else
-      on=$(failed_by "$bin-$edition.test.log")
-      echo "$index|caught             $name, by $edition: ${on:-a test that did not finish}"
+      on=$(failed_by "$bin-$own.test.log")
+      echo "$index|caught             $name, by $own: ${on:-a test that did not finish}"
     fi
   elif ! build; then
     echo "$index|DOES NOT BUILD     $name ($file)"
