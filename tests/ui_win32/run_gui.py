@@ -2,7 +2,9 @@
 """Runs a Windows test program that makes real windows: under Wine, in the
 given prefix, on a private X server.
 
-    run_gui.py PREFIX OUTPUT_DIR PROGRAM [ARGUMENT...]
+    run_gui.py [--dpi DPI] PREFIX OUTPUT_DIR PROGRAM [ARGUMENT...]
+
+DPI is the desktop's dots per inch, 96 unless given.
 """
 
 import subprocess
@@ -17,6 +19,10 @@ import session  # noqa: E402
 
 
 def main(argv):
+    dpi = 96
+    if len(argv) > 2 and argv[1] == "--dpi":
+        dpi = int(argv[2])
+        argv = argv[:1] + argv[3:]
     if len(argv) < 4:
         print(__doc__, file=sys.stderr)
         return 2
@@ -25,7 +31,7 @@ def main(argv):
     deadline = session.Deadline(170)
     out = Path(argv[2])
     out.mkdir(parents=True, exist_ok=True)
-    with wine.Wine(argv[1], out, deadline) as desktop:
+    with wine.Wine(argv[1], out, deadline, dpi=dpi) as desktop:
         program = subprocess.run([wine.WINE] + argv[3:], env=desktop.env, stdin=subprocess.DEVNULL,
                                  timeout=deadline.left(), check=False)
         return program.returncode

@@ -8,15 +8,19 @@
 
 #include <cstring>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "app/oracle_app.h"
 #include "app/oracle_window.h"
 #include "dreambook/dream_dialog.h"
+#include "hexagram/casting.h"
+#include "hexagram/readings.h"
 #include "numerology/kabbalah.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
+#include "ui/box_layout.h"
 #include "ui/collection.h"
 #include "ui/dialog_manager.h"
 #include "ui/win1251.h"
@@ -62,10 +66,18 @@ void CALLBACK OnTimer(HWND, UINT, UINT_PTR id, DWORD) {
   }
 }
 
+UINT_PTR Watching = 0;
+
 // Arms the timer and the action for the next modal.
 void OnNextModal(std::function<bool(HWND)> action) {
   WhenUp = std::move(action);
-  SetTimer(nullptr, 0, 20, &OnTimer);
+  Watching = SetTimer(nullptr, 0, 20, &OnTimer);
+}
+
+// Ends an action that never says it is done (one for every modal of a command).
+void StopWatching() {
+  KillTimer(nullptr, Watching);
+  WhenUp = nullptr;
 }
 
 std::wstring TextOf(HWND window) {
@@ -236,9 +248,14 @@ TEST_F(ProgramTest, TheRecordGoesIntoTheControlsAndBackOnlyWithOk) {
   }
 }
 
-// What a screen reader is told a control is called, through Windows' own
-// accessibility layer (loaded as a reader's helper would be).
-std::wstring ReaderName(HWND control) {
+// What a screen reader is told of a window's client object, through Windows'
+// own accessibility layer (loaded as a reader's helper would be).
+struct TReaderView {
+  std::wstring Name, Description;
+  long Role = 0;
+};
+
+TReaderView ReaderView(HWND control) {
   using TFromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
   using TFree = void(WINAPI*)(BSTR);
   const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
@@ -249,16 +266,24 @@ std::wstring ReaderName(HWND control) {
   IAccessible* accessible = nullptr;
   if (fromWindow == nullptr || freeString == nullptr ||
       FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&accessible))))
-    return L"(no accessible object)";
+    return {L"(no accessible object)", L"", -1};
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
-  BSTR name = nullptr;
-  std::wstring text = SUCCEEDED(accessible->get_accName(self, &name)) && name != nullptr ? name : L"";
-  freeString(name);
+  TReaderView view;
+  BSTR text = nullptr;
+  if (SUCCEEDED(accessible->get_accName(self, &text)) && text != nullptr) view.Name = text;
+  freeString(text);
+  text = nullptr;
+  if (SUCCEEDED(accessible->get_accDescription(self, &text)) && text != nullptr) view.Description = text;
+  freeString(text);
+  VARIANT role{};
+  if (SUCCEEDED(accessible->get_accRole(self, &role)) && role.vt == VT_I4) view.Role = role.lVal;
   accessible->Release();
-  return text;
+  return view;
 }
+
+std::wstring ReaderName(HWND control) { return ReaderView(control).Name; }
 
 struct TNameCase {
   int Dialog;
@@ -424,6 +449,203 @@ TEST_F(ProgramTest, EscAndTheCloseBoxAnswerABoxAsTheLayerSays) {
     EXPECT_EQ(screen.ShowMessageBox(window, "Выйти из программы?"_cp1251, " Выход"_cp1251, testCase.Style),
               testCase.Expected);
   }
+}
+
+// Where Windows' own boxes keep their text, and so do ours.
+constexpr int BoxText = 0xFFFF;
+
+// The box shows the text in its own lines: the very text, not re-wrapped,
+// as tall as its line count in the control's font, every line as wide as it
+// measures or narrower, with no scroll bar, and the box on the screen.
+void ExpectOwnLines(HWND box, const std::wstring& text) {
+  const HWND control = GetDlgItem(box, BoxText);
+  ASSERT_NE(control, nullptr);
+  wchar_t shown[1024] = {};
+  GetWindowTextW(control, shown, 1024);
+  EXPECT_EQ(shown, text);
+  EXPECT_EQ(GetWindowLongW(control, GWL_STYLE) & (ui::WS_VSCROLL | ui::WS_HSCROLL), 0);
+  const HDC dc = GetDC(control);
+  const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  RECT client{};
+  GetClientRect(control, &client);
+  int lines = 0;
+  for (std::size_t start = 0;; ++lines) {
+    const std::size_t end = std::min(text.find(L"\r\n", start), text.size());
+    SIZE size{};
+    GetTextExtentPoint32W(dc, text.c_str() + start, static_cast<int>(end - start), &size);
+    EXPECT_LE(size.cx, client.right) << "line " << lines;
+    if (end == text.size()) {
+      ++lines;
+      break;
+    }
+    start = end + 2;
+  }
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  EXPECT_EQ(client.bottom, lines * metrics.tmHeight) << lines << " lines";
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+  EXPECT_GE(frame.left, monitor.rcWork.left);
+  EXPECT_GE(frame.top, monitor.rcWork.top);
+  EXPECT_LE(frame.right, monitor.rcWork.right);
+  EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+}
+
+TEST_F(ProgramTest, EveryReadingShowsInItsOwnLines) {
+  for (std::int16_t number = 1; number <= 64; ++number) {
+    SCOPED_TRACE(number);
+    hexagram::BuildHexagramReading(number);
+    const std::wstring reading = ToWide(hexagram::ReadingBuffer);
+    OnNextModal([&](HWND box) {
+      ExpectOwnLines(box, reading);
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+      return true;
+    });
+    EXPECT_EQ(screen.ShowMessageBox(window, hexagram::ReadingBuffer, " Гексаграммы"_cp1251,
+                                    ui::MB_OK | ui::MB_ICONINFORMATION),
+              ui::IDOK);
+  }
+}
+
+TEST_F(ProgramTest, EveryBoxOfACastingShowsInItsOwnLinesThePictureDescribedToAReader) {
+  // The whole command: its introduction, the prompt, six throws, the
+  // picture, the reading and perhaps a warning, each answered with Enter's button.
+  std::vector<std::wstring> texts;
+  std::set<HWND> answered;
+  OnNextModal([&](HWND modal) {
+    if (!answered.insert(modal).second) return false;
+    // A box, not a throw's dialog: its icon and its text where Windows' boxes keep them.
+    if (const HWND text = GetDlgItem(modal, BoxText); text != nullptr && GetDlgItem(modal, 0x0440) != nullptr) {
+      texts.push_back(TextOf(text));
+      ExpectOwnLines(modal, texts.back());
+      // The picture's lines mean nothing read aloud: a reader hears which hexagram it is.
+      const TReaderView heard = ReaderView(text);
+      if (texts.size() == 3) {
+        EXPECT_FALSE(heard.Description.empty());
+      }
+    }
+    PostMessageW(modal, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+    return false;
+  });
+  hexagram::CMHexagrams(*window);
+  StopWatching();
+  ASSERT_GE(texts.size(), 4u);
+  EXPECT_EQ(texts[0].substr(0, 9), L"  \"Сеанс\"");
+  EXPECT_EQ(texts[0].find(L"имити-\r\nрует"), texts[0].find(L"имити-"));
+}
+
+struct TReaderCase {
+  unsigned Style;
+  long Role;  // ROLE_SYSTEM_DIALOG or ROLE_SYSTEM_ALERT
+};
+
+TEST_F(ProgramTest, AReaderHearsABoxAsADialogOrAnAlertAndItsBrokenWordsWhole) {
+  // As the desktop edition says them: an error or a warning is an alert.
+  const TReaderCase cases[] = {
+      {ui::MB_OK | ui::MB_ICONINFORMATION, ROLE_SYSTEM_DIALOG},
+      {ui::MB_YESNO | ui::MB_ICONQUESTION, ROLE_SYSTEM_DIALOG},
+      {ui::MB_OK | ui::MB_ICONEXCLAMATION, ROLE_SYSTEM_ALERT},
+      {ui::MB_OK | ui::MB_ICONHAND, ROLE_SYSTEM_ALERT},
+  };
+  const char* text = "Компьютер 6 раз имити-\r\nрует подбрасывание монет."_cp1251;
+  for (const TReaderCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Style);
+    OnNextModal([&](HWND box) {
+      EXPECT_EQ(ReaderView(box).Role, testCase.Role);
+      EXPECT_EQ(ReaderView(box).Name, L" Гексаграммы");
+      EXPECT_EQ(ReaderName(GetDlgItem(box, BoxText)), ToWide(ui::ReaderText(text)));
+      PostMessageW(box, WM_CLOSE, 0, 0);
+      return true;
+    });
+    screen.ShowMessageBox(window, text, " Гексаграммы"_cp1251, testCase.Style);
+  }
+  OnNextModal([&](HWND box) {
+    EXPECT_EQ(ReaderView(GetDlgItem(box, BoxText)).Description, L"Гексаграмма 1");
+    EXPECT_EQ(ReaderView(box).Description, L"Гексаграмма 1");
+    PostMessageW(box, WM_CLOSE, 0, 0);
+    return true;
+  });
+  screen.ShowDescribedBox(window, "---\r\n- -"_cp1251, " Гексаграммы"_cp1251, ui::MB_OK | ui::MB_ICONINFORMATION,
+                          "Гексаграмма 1"_cp1251);
+}
+
+struct TScrollCase {
+  const char* Name;
+  std::string Text;
+  LONG Bar;       // the scroll bar the text gets
+  WPARAM Key;     // a key that scrolls it
+  int ScrollBar;  // SB_VERT or SB_HORZ
+};
+
+TEST_F(ProgramTest, ATextTooLargeForTheScreenScrollsInsideABoxThatStaysOnIt) {
+  std::string tall, wide(2000, 'w');
+  for (int i = 0; i < 80; ++i) tall += "Строка " + std::to_string(i) + "\r\n";
+  const TScrollCase cases[] = {
+      {"taller", ui::Utf8ToWin1251(tall).value(), ui::WS_VSCROLL, VK_DOWN, SB_VERT},
+      {"wider", wide, ui::WS_HSCROLL, VK_RIGHT, SB_HORZ},
+  };
+  for (const TScrollCase& testCase : cases) {
+    SCOPED_TRACE(testCase.Name);
+    OnNextModal([&](HWND box) {
+      const HWND text = GetDlgItem(box, BoxText);
+      EXPECT_EQ(TextOf(text), ToWide(testCase.Text));
+      EXPECT_NE(GetWindowLongW(text, GWL_STYLE) & testCase.Bar, 0);
+      RECT frame{};
+      GetWindowRect(box, &frame);
+      MONITORINFO monitor{};
+      monitor.cbSize = sizeof monitor;
+      GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
+      EXPECT_GE(frame.left, monitor.rcWork.left);
+      EXPECT_GE(frame.top, monitor.rcWork.top);
+      EXPECT_LE(frame.right, monitor.rcWork.right);
+      EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+      // The key scrolls the text wherever the focus is; the button keeps it.
+      if (GetScrollPos(text, testCase.ScrollBar) == 0) {
+        PostKey(box, testCase.Key);
+        return false;
+      }
+      EXPECT_EQ(GetFocus(), GetDlgItem(box, ui::IDOK));
+      PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+      return true;
+    });
+    EXPECT_EQ(screen.ShowMessageBox(window, testCase.Text.c_str(), " Сонник"_cp1251, ui::MB_OK | ui::MB_ICONINFORMATION),
+              ui::IDOK);
+  }
+}
+
+TEST_F(ProgramTest, ABoxWithoutAnOwnerKeepsTheProgramsWindowsFromInputWhileItIsUp) {
+  // A dialog that cannot be made: the layer's «Application Error» question, owned by nobody.
+  bool asked = false;
+  OnNextModal([&](HWND box) {
+    asked = TextOf(box) == L"Application Error";
+    EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+    EXPECT_FALSE(IsWindowEnabled(main));
+    EXPECT_EQ(ReaderView(box).Role, ROLE_SYSTEM_ALERT);
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(ui::IDYES, BN_CLICKED), 0);
+    return true;
+  });
+  EXPECT_EQ(program.ExecDialog(new ui::TDialog(window, 4321)), ui::IDCANCEL);
+  EXPECT_TRUE(asked);
+  EXPECT_TRUE(IsWindowEnabled(main));
+}
+
+TEST_F(ProgramTest, ABoxTheProgramsEndTakesAwayAnswersAsWithoutAButton) {
+  OnNextModal([&](HWND) {
+    ui::PostQuitMessage(0);
+    return true;
+  });
+  EXPECT_EQ(screen.ShowMessageBox(window, "Выйти из программы?"_cp1251, " Выход"_cp1251,
+                                  ui::MB_YESNO | ui::MB_ICONQUESTION),
+            ui::IDNO);
+  EXPECT_EQ(TopModal(), nullptr);
+  // The quit stays posted for the loop around; this test has none.
+  MSG quit{};
+  while (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {}
 }
 
 // The main window ---------------------------------------------------------
