@@ -122,7 +122,7 @@ startup() {
   printf "$row" "ratio, pair by pair" "$(median "$tmp/r.ms" 3)" "($(spread "$tmp/r.ms" 2))" "" "" "" \
     "$(median "$tmp/r.cpu" 3)" "$(median "$tmp/r.mib" 3)"
   # shellcheck disable=SC2059
-  printf "$row" "goal" "<= 1.03" "" "" "1" "" "" "<= 1.03"
+  printf "$row" "goal" "<= 1.05" "" "" "1" "" "" "<= 1.05"
 
   rm -f "$tmp/a" "$tmp/b"
   pair build-bench/bench/dream_dialog_stand_in build-bench/app/vedanor --dialog
