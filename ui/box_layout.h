@@ -26,6 +26,10 @@ struct TBoxLayout {
   int DefaultAnswer;                    // the button Enter presses
   int EscapeAnswer;                     // the button Esc presses
   int AnswerWithoutButton;              // the box ended otherwise
+
+  // An error or a warning is told to a screen reader as an alert; a message
+  // or a question as a dialog.
+  bool IsAlert() const { return Icon == TBoxIcon::Hand || Icon == TBoxIcon::Exclamation; }
 };
 
 TBoxLayout BoxLayoutFor(unsigned style);

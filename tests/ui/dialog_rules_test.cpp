@@ -254,12 +254,20 @@ TEST(BoxLayout, YesNoAsksOkTellsAndEachKnowsItsKeys) {
   }
 }
 
-TEST(BoxLayout, TheIconFollowsTheStyle) {
-  EXPECT_EQ(ui::BoxLayoutFor(0x0010).Icon, ui::TBoxIcon::Hand);
-  EXPECT_EQ(ui::BoxLayoutFor(0x0020).Icon, ui::TBoxIcon::Question);
-  EXPECT_EQ(ui::BoxLayoutFor(0x0030).Icon, ui::TBoxIcon::Exclamation);
-  EXPECT_EQ(ui::BoxLayoutFor(0x0040).Icon, ui::TBoxIcon::Information);
-  EXPECT_EQ(ui::BoxLayoutFor(0x0000).Icon, ui::TBoxIcon::None);
+TEST(BoxLayout, TheIconAndWhetherAReaderHearsAnAlertFollowTheStyle) {
+  const struct {
+    unsigned Style;
+    ui::TBoxIcon Icon;
+    bool Alert;
+  } cases[] = {
+      {0x0010, ui::TBoxIcon::Hand, true},         {0x0020, ui::TBoxIcon::Question, false},
+      {0x0030, ui::TBoxIcon::Exclamation, true},  {0x0040, ui::TBoxIcon::Information, false},
+      {0x0000, ui::TBoxIcon::None, false},        {0x0004 | 0x0030, ui::TBoxIcon::Exclamation, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ui::BoxLayoutFor(c.Style).Icon, c.Icon) << c.Style;
+    EXPECT_EQ(ui::BoxLayoutFor(c.Style).IsAlert(), c.Alert) << c.Style;
+  }
 }
 
 // Sizes of a box at 96 dpi, rounded: margins and gaps of 10, a 32-pixel

@@ -33,8 +33,7 @@ class TQtMessageBox : public QDialog {
 
   QString text() const;
   TBoxIcon icon() const { return Layout.Icon; }
-  // An error or a warning, not a message or a question.
-  bool IsAlert() const { return Layout.Icon == TBoxIcon::Hand || Layout.Icon == TBoxIcon::Exclamation; }
+  bool IsAlert() const { return Layout.IsAlert(); }
   const QList<QPushButton*>& buttons() const { return Buttons; }
   TBoxText* TextLabel() const { return Text; }
   QScrollArea* TextArea() const { return Area; }

@@ -89,6 +89,7 @@ int TWebScreen::ShowDescribedBox(TWindow*, const char* text, const char* caption
   TJson json;
   json.Open('{').Key("caption").String(caption != nullptr ? caption : "");
   json.Key("text").String(text != nullptr ? text : "").Key("icon").String(IconName(layout.Icon));
+  json.Key("alert").Bool(layout.IsAlert());
   json.Key("buttons").Open('[');
   for (const TBoxButton& button : layout.Buttons)
     json.Open('{').Key("label").String(button.Label).Key("answer").Number(button.Answer).Close('}');
