@@ -75,7 +75,8 @@ table('menuKey', [
   ['Space on a top opens it', [' ', at(1, -1, -1)], { open: 1 }],
   ['Escape closes the open popup', ['Escape', at(0, 1, 0)], { close: true }],
   ['Escape on a closed top leaves the menu', ['Escape', at(0, -1, -1)], { leave: true }],
-  ['Tab leaves the menu', ['Tab', at(0, 1, 0)], { leave: true }],
+  ['Tab leaves the menu for the browser to move on', ['Tab', at(0, 1, 0)], { tab: true }],
+  ['Shift+Tab too', ['Shift+Tab', at(1, -1, -1)], { tab: true }],
   ['an entry\'s letter chooses it', ['с@KeyC', at(0, 0, 0)], { choose: 2, of: 0 }],
   ['the same letter in the other popup', ['с@KeyC', at(1, 0, 1)], { choose: 0, of: 1 }],
   ['an entry\'s letter from the Latin layout', ['c@KeyC', at(0, 0, 0)], { choose: 2, of: 0 }],
@@ -87,7 +88,7 @@ table('menuKey', [
 table('boxKey', [
   ['Escape answers as Esc does', ['Escape', 0, 2], { answer: 'esc' }],
   ['Enter with no button focused: the default', ['Enter', -1, 2], { answer: 'def' }],
-  ['Enter on a button is the button\'s own', ['Enter', 1, 2], null],
+  ['Enter on a button presses it', ['Enter', 1, 2], { press: 1 }],
   ['Right to the next button', ['ArrowRight', 0, 2], { focus: 1 }],
   ['Right from the last wraps', ['ArrowRight', 1, 2], { focus: 0 }],
   ['Left with none focused: the last', ['ArrowLeft', -1, 3], { focus: 2 }],
@@ -96,15 +97,41 @@ table('boxKey', [
   ['a letter', ['д@KeyL', 0, 2], null],
 ], (spec, focused, count) => rules.boxKey(key(spec), focused, count));
 
-table('dialogKey', [
-  ['Enter', ['Enter'], rules.KEY_ENTER],
-  ['Escape', ['Escape'], rules.KEY_ESCAPE],
-  ['Shift+Enter is Enter', ['Shift+Enter'], rules.KEY_ENTER],
-  ['Enter that ends a composition', ['Ime+Enter'], -1],
-  ['Ctrl+Enter', ['Ctrl+Enter'], -1],
-  ['Tab is the page\'s own', ['Tab'], -1],
-  ['a letter', ['а@KeyF'], -1],
-], (spec) => rules.dialogKey(key(spec)));
+// Over a box or dialog the page keeps Enter, Esc, Tab, Alt with a letter and
+// F10 from the browser; every other key, Ctrl's and Alt's others included, is left to it.
+table('modalKey', [
+  ['Enter', ['Enter'], 'enter'],
+  ['Shift+Enter is Enter', ['Shift+Enter'], 'enter'],
+  ['Escape', ['Escape'], 'escape'],
+  ['Tab', ['Tab'], 'next'],
+  ['Shift+Tab', ['Shift+Tab'], 'previous'],
+  ['Alt and a menu\'s letter', ['Alt+в@KeyD'], 'keep'],
+  ['Alt and the same key in the Latin layout', ['Alt+d@KeyD'], 'keep'],
+  ['Alt and a letter no menu has', ['Alt+f@KeyF'], 'keep'],
+  ['Alt and a digit is the browser\'s (its tabs)', ['Alt+1@Digit1'], null],
+  ['F10', ['F10@F10'], 'keep'],
+  ['Alt alone', ['Alt@AltLeft'], null],
+  ['Alt+Tab', ['Alt+Tab'], null],
+  ['Alt+F4', ['Alt+F4@F4'], null],
+  ['Ctrl+Tab', ['Ctrl+Tab'], null],
+  ['Ctrl and a letter', ['Ctrl+c@KeyC'], null],
+  ['Enter that ends a composition', ['Ime+Enter'], null],
+  ['Ctrl+Enter', ['Ctrl+Enter'], null],
+  ['an arrow', ['ArrowDown'], null],
+  ['a letter', ['а@KeyF'], null],
+  ['F5', ['F5@F5'], null],
+], (spec) => rules.modalKey(key(spec)));
+
+table('tabStep', [
+  ['Tab to the next', [0, 3, false], 1],
+  ['Tab past the last wraps to the first', [2, 3, false], 0],
+  ['Shift+Tab to the one before', [2, 3, true], 1],
+  ['Shift+Tab before the first wraps to the last', [0, 3, true], 2],
+  ['Tab from outside the stops: the first', [-1, 3, false], 0],
+  ['Shift+Tab from outside: the last', [-1, 3, true], 2],
+  ['one stop keeps it', [0, 1, false], 0],
+  ['no stop: nowhere', [-1, 0, false], -1],
+], rules.tabStep);
 
 const ROWS = ['Арбузы', 'Блины', 'Болото', 'Бусы', 'Ягоды, горох, бобы, орехи', 'Яйца'];
 table('listKey', [

@@ -77,6 +77,34 @@ class Deadline:
         return self.end - time.monotonic()
 
 
+# What the run watches on every page it loads: each element the focus goes
+# to, and each key press, read after the page has answered it.
+WATCH = """
+    window.vedanorFocused = [];
+    window.vedanorKeys = [];
+    document.addEventListener('focusin', function (e) { vedanorFocused.push(e.target); }, true);
+    window.addEventListener('keydown', function (e) { vedanorKeys.push(e); });
+"""
+
+# The focused element's ring as rendered: its outline's width through every
+# zoom, and the contrast of its colour with what lies behind it.
+RING_PROBE = """
+    var e = arguments[0], s = getComputedStyle(e);
+    function rgb(c) { var m = c.match(/[\\d.]+/g).map(Number); return m.length > 3 && m[3] === 0 ? null : m; }
+    function light(c) {
+      var v = c.slice(0, 3).map(function (x) { x /= 255; return x <= 0.03928 ? x / 12.92 : Math.pow((x + 0.055) / 1.055, 2.4); });
+      return 0.2126 * v[0] + 0.7152 * v[1] + 0.0722 * v[2];
+    }
+    var behind = null;
+    for (var a = s.outlineOffset.charAt(0) === '-' ? e : e.parentElement; a && !behind; a = a.parentElement)
+      behind = rgb(getComputedStyle(a).backgroundColor);
+    if (e.tagName === 'CANVAS' && !behind) behind = [255, 255, 255];
+    var ring = rgb(s.outlineColor) || [0, 0, 0], l1 = light(ring), l2 = light(behind || [255, 255, 255]);
+    return {width: s.outlineStyle === 'none' ? 0 : parseFloat(s.outlineWidth) * (e.currentCSSZoom || 1),
+            contrast: (Math.max(l1, l2) + 0.05) / (Math.min(l1, l2) + 0.05), tag: e.tagName};
+"""
+
+
 class Thing:
     """An element as an assistive tool sees it."""
 
@@ -132,8 +160,20 @@ class Person:
         self.session.keys(*keys)
 
     def focus(self):
+        """What has the focus, by role and name; it shows a ring of 2 px that stands out from what is behind it."""
         active = self.session.active()
-        return (active.role, active.name)
+        where = (active.role, active.name)
+        ring = self.session.script(RING_PROBE, active)
+        if ring["width"] < 1.95 or ring["contrast"] < 3:
+            raise Failure(f"the focus on {where} shows {ring}: not a ring of 2 px with a contrast of 3 to 1")
+        return where
+
+    def keys_kept(self, *keys):
+        """Presses the keys; for each (a modifier's own press left out), whether the page kept it from the browser."""
+        self.session.script("vedanorKeys.length = 0")
+        self.press(*keys)
+        return self.session.script("return vedanorKeys.filter(function (e) { return !/^(Alt|Shift|Control)$/.test(e.key); })"
+                                   ".map(function (e) { return e.defaultPrevented; })")
 
     # The main window --------------------------------------------------------
 
@@ -167,7 +207,8 @@ class Person:
 
     # Boxes and dialogs ------------------------------------------------------
 
-    def top(self, what, role, caption, count=1):
+    def top(self, what, role, caption, count=1, opened=False):
+        """The top box or dialog; opened: it has just opened, and the focus went into it once."""
         def probe():
             open_now = self.modals()
             return open_now if len(open_now) == count else None
@@ -179,15 +220,30 @@ class Person:
         check(f"{what}: name", thing.name, re.sub(" +", " ", caption))
         shown = self.session.find_all(f"#{dialog.attribute('aria-labelledby')}", dialog)
         check(f"{what}: caption", [e.text for e in shown], [caption])
+        # The close box: a button named so, out of the tab order and last in
+        # reading order, after the text and the buttons.
+        close = self.session.script("var all = arguments[0].querySelectorAll('*'), last = all[all.length - 1];"
+                                    "return [last.tagName, last.getAttribute('aria-label'), last.tabIndex];", dialog)
+        check(f"{what}: the close box, last", close, ["BUTTON", CLOSE_BOX, -1])
+        if opened:
+            # Each focus a reader announces: one, straight to where the box wants it.
+            landed = self.session.script(
+                "var d = arguments[0], got = vedanorFocused.filter(function (e) { return d.contains(e); });"
+                "vedanorFocused.length = 0;"
+                "return got.map(function (e) { return [e.tagName, e.className, e === document.activeElement]; });", dialog)
+            active = self.session.script("var e = document.activeElement; return [e.tagName, e.className, true];")
+            check(f"{what}: the focus went in once, to where it is", landed, [active])
         return dialog
 
     def buttons(self, dialog):
         return [t.name for t in self.things(dialog, "button") if t.name != CLOSE_BOX]
 
-    def box(self, what, shot, caption, text=None, buttons=oracle.OK, count=1, heard=None):
+    def box(self, what, shot, caption, text=None, buttons=oracle.OK, count=1, heard=None, alert=False,
+            opened=True):
         """A screen reader is told the text with its broken words whole, or, with heard, what
-        starts as heard(text) says."""
-        dialog = self.top(what, "alertdialog", caption, count)
+        starts as heard(text) says. Errors and warnings are alerts, messages and questions
+        dialogs, as on the desktop."""
+        dialog = self.top(what, "alertdialog" if alert else "dialog", caption, count, opened)
         shown = self.session.find_all(".boxtext", dialog)
         check(f"{what}: one text", len(shown), 1)
         said = shown[0].text
@@ -205,11 +261,14 @@ class Person:
         self.shot(shot)
         return said
 
-    def dialog(self, what, shot, caption, texts, buttons, focus):
-        dialog = self.top(what, "dialog", caption)
+    def dialog(self, what, shot, caption, texts, buttons, focus, told=()):
+        """told: the texts a reader hears as the dialog's description, those that name no field."""
+        dialog = self.top(what, "dialog", caption, opened=True)
         leaves = [e.text for e in self.session.find_all(".area div:not(:has(*))", dialog)
                   if e.attribute("role") is None]
         check(f"{what}: texts", [t for t in leaves if t], texts)
+        ids = (dialog.attribute("aria-describedby") or "").split()
+        check(f"{what}: described by", [self.session.find_all(f"#{i}", dialog)[0].text for i in ids], list(told))
         check(f"{what}: buttons", self.buttons(dialog), buttons)
         if focus is not None:
             check(f"{what}: focus", self.focus(), focus)
@@ -230,11 +289,11 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "casting-menu")
     person.box("casting introduction", "casting-introduction", " Гексаграммы", oracle.INTRODUCTION)
     person.press("Enter")
-    person.box("casting prompt", "casting-prompt", " Внимание!", oracle.PROMPT)
+    person.box("casting prompt", "casting-prompt", " Внимание!", oracle.PROMPT, alert=True)
     person.press("Enter")
     for throw in range(1, 7):
         person.dialog(f"casting dialog {throw}", f"casting-throw-{throw}", " Гексаграммы",
-                      ["Нажмите клавишу Enter."], ["Enter"], ("button", "Enter"))
+                      ["Нажмите клавишу Enter."], ["Enter"], ("button", "Enter"), told=["Нажмите клавишу Enter."])
         person.press("Enter")
     def in_words(picture):  # ян and инь from the top, as the desktop tells it
         words = ", ".join("ян" if row.startswith(oracle.SOLID) else "инь" for row in picture.split("\n"))
@@ -248,7 +307,7 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
     check_reading(number, reading, readings)
     person.press("Enter")
     if number in oracle.UNLUCKY:
-        person.box("casting warning", "casting-warning", " Внимание!", oracle.WARNING)
+        person.box("casting warning", "casting-warning", " Внимание!", oracle.WARNING, alert=True)
         person.press("Enter")
     person.back_to_main("casting-done")
 
@@ -279,7 +338,7 @@ def copied(person):
 
 def numerology(person, menu_key="в", item_key="к", refusals=False):
     person.choose("Выбор", menu_key, oracle.CHOICE_MENU, item_key, "numerology-menu")
-    person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT)
+    person.box("numerology hint", "numerology-hint", " Подсказка", oracle.HINT, alert=True)
     if refusals:
         # Ctrl+C copies the box as the desktop's boxes copy theirs, with this platform's line ends.
         dashes = "-" * 27 + "\n"
@@ -380,25 +439,27 @@ def about_and_help_by_mouse(person):
           oracle.HELP_MENU)
     person.shot("about-menu")
     person.find("menuitem", "О программе").element.click()
-    about = person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"))
+    about = person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"),
+                          told=oracle.ABOUT_LINES)
     person.find("button", "Ok", about).element.click()
     person.back_to_main("about-done")
 
     person.find("menuitem", "Помощь").element.click()
     person.wait_for("the menu", lambda: person.menu_items("Помощь"))
     person.find("menuitem", "Справка").element.click()
-    help_window = person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None)
+    help_window = person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None, told=[oracle.HELP_TEXT])
     person.find("button", CLOSE_BOX, help_window).element.click()
     person.back_to_main("help-done")
 
 
 def about_and_help_by_keys(person):
     person.choose("Помощь", "g", oracle.HELP_MENU, "j", "about-menu")  # the Latin layout: G is П, J is О
-    person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"))
+    person.dialog("About", "about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"),
+                          told=oracle.ABOUT_LINES)
     person.press("Escape")
     person.back_to_main("about-done")
     person.choose("Помощь", "п", oracle.HELP_MENU, "с", "help-menu")
-    person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None)
+    person.dialog("Help", "help", " Справка", [oracle.HELP_TEXT], [], None, told=[oracle.HELP_TEXT])
     person.press("Escape")
     person.back_to_main("help-done")
 
@@ -407,7 +468,7 @@ def nothing_starts_over_a_box(person):
     """While a box is up, a menu item's action from a script (as an assistive
     tool invokes it), the menu's keys and a click on the frame start nothing."""
     person.choose("Выбор", "в", oracle.CHOICE_MENU, "к", "overlap-menu")
-    person.box("numerology hint", "overlap-hint", " Подсказка", oracle.HINT)
+    person.box("numerology hint", "overlap-hint", " Подсказка", oracle.HINT, alert=True)
     # Under a modal the main window is inert: an assistive tool lists none of its items.
     check("menu items an assistive tool sees while a box is up",
           [t.name for t in person.things() if t.role == "menuitem"], [])
@@ -420,12 +481,114 @@ def nothing_starts_over_a_box(person):
         person.session.script("arguments[0].click()", button)
     time.sleep(0.5)
     check("boxes up after every other way in", len(person.modals()), 1)
-    person.box("numerology hint, still the only box", "overlap-still", " Подсказка", oracle.HINT)
+    person.box("numerology hint, still the only box", "overlap-still", " Подсказка", oracle.HINT, alert=True,
+               opened=False)
     person.press("Enter")
     person.dialog("numerology dialog", "overlap-dialog", " Кабалистика", ["Ф:", "И:", "Год:"], ["Ok", "Отмена"],
                   ("textbox", "Ф:"))
     person.press("Escape")
     person.back_to_main("overlap-done")
+
+
+def menu_opens_after(person, what):
+    """The page still in its own state: no box, the menu bar enabled, Alt+В opening its menu."""
+    person.wait_for(f"{what}: every box closed", lambda: not person.modals())
+    person.wait_for(f"{what}: the menu bar enabled", lambda: [e.attribute("aria-disabled") for e in
+                    person.session.find_all("[aria-haspopup]")] == [None, None])
+    check(f"{what}: Alt+В kept by the page", person.keys_kept("Alt+в"), [True])
+    check(f"{what}: the menu after Alt+В", person.wait_for("the menu", lambda: person.menu_items("Выбор")),
+          oracle.CHOICE_MENU)
+    check(f"{what}: focus in the menu", person.focus(), ("menuitem", oracle.CHOICE_MENU[0]))
+    person.press("Escape", "Escape")
+    person.back_to_main(re.sub(r"\W+", "-", what).strip("-").lower())
+
+
+def open_help(person):
+    person.choose("Помощь", "п", oracle.HELP_MENU, "с", "trap-help-menu")
+    return person.dialog("Help", "trap-help", " Справка", [oracle.HELP_TEXT], [], None, told=[oracle.HELP_TEXT])
+
+
+def open_about(person):
+    person.choose("Помощь", "п", oracle.HELP_MENU, "о", "trap-about-menu")
+    return person.dialog("About", "trap-about", "  О программе", oracle.ABOUT_LINES, ["Ok"], ("button", "Ok"),
+                         told=oracle.ABOUT_LINES)
+
+
+def open_exit_question(person):
+    person.choose("Выбор", "в", oracle.CHOICE_MENU, "в", "trap-exit-menu")
+    person.box("exit question", "trap-exit", " Выход", "Выйти из программы?", ("Да", "Нет"))
+    return person.modals()[-1]
+
+
+TRAPS = (("Help", open_help, None), ("About", open_about, ("button", "Ok")),
+         ("the exit question", open_exit_question, ("button", "Да")))
+
+
+def trap_keys(person):
+    """A box or dialog ends only by its own rules: Orca's browse mode taking
+    the focus off it, the browser closing the <dialog> by itself, Alt with a
+    menu's letter and Tab past its last button leave the page as it was."""
+    for what, opener, focus in TRAPS:
+        # Alt+П, С, Down, Down, Escape, Escape, Alt+В, with the focus taken
+        # off the box between as a screen reader's browse mode takes it.
+        dialog = opener(person)
+        person.session.script("document.activeElement.blur()")
+        person.wait_for(f"{what}: the focus back in it", lambda: person.session.script(
+            "return arguments[0].contains(document.activeElement)", dialog))
+        if focus is not None:
+            check(f"{what}: the focus back where it was", person.focus(), focus)
+        # The first Escape is the box's; the second, in the main window, the browser's.
+        check(f"{what}: Down, Down, Escape, Escape kept", person.keys_kept("Down", "Down", "Escape", "Escape"),
+              [False, False, True, False])
+        menu_opens_after(person, f"{what} after browse mode")
+        # The browser's own close, by itself or as a close request, is the box's Escape.
+        for close in ("close", "requestClose"):
+            opener(person)
+            person.session.script(f"document.querySelector('dialog[open]').{close}()")
+            menu_opens_after(person, f"{what} after the browser's {close}()")
+
+    # Alt+В, Alt+П in both layouts and F10 over a box: the box keeps its focus.
+    open_exit_question(person)
+    check("Alt+В, Alt+D, Alt+П, Alt+G, F10 over a box kept by the page",
+          person.keys_kept("Alt+в", "Alt+d", "Alt+п", "Alt+g", "F10"), [True] * 5)
+    check("the box after the menus' keys", (len(person.modals()), person.menu_items("Выбор"), person.focus()),
+          (1, None, ("button", "Да")))
+    # Tab and Shift+Tab go round its buttons, and never to the browser.
+    for keys, to in ((["Tab"], "Нет"), (["Tab"], "Да"), (["Shift+Tab"], "Нет"), (["Shift+Tab"], "Да")):
+        check(f"{keys} in the box kept by the page", person.keys_kept(*keys), [True])
+        check(f"the box's focus after {keys}", person.focus(), ("button", to))
+    person.press("Escape")
+    person.back_to_main("trap-box-done")
+
+    # A dialog's fields and buttons, round from «Отмена» to «Ф:» and back.
+    person.choose("Выбор", "в", oracle.CHOICE_MENU, "к", "trap-numerology-menu")
+    person.box("numerology hint", "trap-hint", " Подсказка", oracle.HINT, alert=True)
+    person.press("Enter")
+    person.dialog("numerology dialog", "trap-numerology", " Кабалистика", ["Ф:", "И:", "Год:"], ["Ok", "Отмена"],
+                  ("textbox", "Ф:"))
+    for key, to in (("Tab", ("textbox", "И:")), ("Tab", ("textbox", "Год:")), ("Tab", ("button", "Ok")),
+                    ("Tab", ("button", "Отмена")), ("Tab", ("textbox", "Ф:")), ("Shift+Tab", ("button", "Отмена")),
+                    ("Shift+Tab", ("button", "Ok"))):
+        check(f"{key} in the dialog kept by the page", person.keys_kept(key), [True])
+        check(f"the dialog's focus after {key}", person.focus(), to)
+    person.shot("trap-numerology-wrapped")
+    person.press("Escape")
+    person.back_to_main("trap-numerology-done")
+
+    # With no box open the page keeps only its own keys: Tab leaves it from
+    # the main window, Shift+Tab comes back, and the menu bar lets Tab by.
+    check("Alt+F (not a menu's) and Tab with no box: the browser's", person.keys_kept("Alt+f", "Tab"), [False, False])
+    check("the focus after Tab from the main window, out of the page", person.session.script(
+        "var e = document.activeElement; return e === document.body || !document.hasFocus() || e.outerHTML.slice(0, 80)"),
+          True)
+    for key, to in (("Shift+Tab", ("image", "Веданор")), ("Shift+Tab", ("menuitem", "Выбор")),
+                    ("Tab", ("image", "Веданор"))):
+        check(f"{key} with no box: the browser's", person.keys_kept(key), [False])
+        check(f"the focus after {key} with no box", person.focus(), to)
+    check("F10 with no box kept by the page", person.keys_kept("F10"), [True])
+    check("the focus after F10", person.focus(), ("menuitem", "Выбор"))
+    person.press("F10")
+    person.back_to_main("trap-done")
 
 
 def window_frame(person):
@@ -684,6 +847,8 @@ def run(site, out_dir, log):
     person = Person(session, out_dir, log, deadline)
     try:
         session.call("POST", "/timeouts", {"script": 20000})
+        session.call("POST", "/goog/cdp/execute", {"cmd": "Page.addScriptToEvaluateOnNewDocument",
+                                                   "params": {"source": WATCH}})
         viewport(session, 1280, 800, False)
         box = start_page(person, server.url, "first visit, 1280 x 800")
         centred(person, box, 1280)
@@ -700,6 +865,7 @@ def run(site, out_dir, log):
         about_and_help_by_mouse(person)
         about_and_help_by_keys(person)
         nothing_starts_over_a_box(person)
+        trap_keys(person)
         window_frame(person)
         menu_keys(person)
         exit_twice(person)

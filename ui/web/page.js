@@ -52,6 +52,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     var room = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
     scale = rules.windowScale(room, mainInfo.w);
     win.style.zoom = scale;
+    win.style.setProperty('--unzoom', 1 / scale);
     // Nothing to draw before the program's first paint, which follows in the
     // same task: the canvas is sized and drawn once.
     if (paintList) drawCanvas();
@@ -84,9 +85,19 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     }
     buildMenu(mainInfo.menu);
     client = el('div', { cls: 'client' }, win);
-    canvas = el('canvas', { role: 'img', 'aria-label': 'Веданор', tabindex: '-1' }, client);
+    // In the tab order after the menu bar, as the desktop's client area takes the focus.
+    canvas = el('canvas', { role: 'img', 'aria-label': 'Веданор', tabindex: '0' }, client);
     document.title = mainInfo.title.trim();
+    document.addEventListener('keydown', modalKeys, true);
     document.addEventListener('keydown', mainKey, true);
+    // Browse mode, a click outside or the window's own focus coming back: the focus goes to the open box.
+    document.addEventListener('focusout', function (e) { if (dialogs.length && !e.relatedTarget) setTimeout(keepFocusIn, 0); }, true);
+    document.addEventListener('focusin', keepFocusIn, true);
+    window.addEventListener('focus', keepFocusIn);
+    document.addEventListener('mousedown', function (e) {
+      var top = dialogs[dialogs.length - 1];
+      if (top && (e.target === top.dialog || !top.dialog.contains(e.target))) e.preventDefault();
+    }, true);
     document.addEventListener('keyup', altUp, true);
     document.addEventListener('pointerdown', function (e) {
       if (openPopup && !menubar.contains(e.target)) closeMenus(false);
@@ -198,6 +209,8 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   var altAlone = false;
 
   function altUp(e) {
+    // Alt alone is the page's: over a box it does nothing, never the browser's menu bar.
+    if (e.key === 'Alt' && altAlone && dialogs.length) e.preventDefault();
     if (e.key === 'Alt' && altAlone && !dialogs.length && enabled) {
       altAlone = false;
       e.preventDefault();
@@ -218,6 +231,11 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     }
     var act = rules.menuKey(e, menu);
     if (!act) return;
+    if (act.tab) {
+      closeMenus(false);
+      tops[0].item.focus();
+      return;
+    }
     e.preventDefault();
     if (act.choose !== undefined) choose(tops[act.of].entries[act.choose].id);
     else if (act.open !== undefined) open(tops[act.open], true);
@@ -355,22 +373,60 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
 
   // A modal of the page: a <dialog> with a caption bar, placed over the main
   // window's client area, scaled with it and never wider than the screen.
-  function Modal(role, caption, onClose) {
+  // It ends only by the program's rules: the page takes its keys before the
+  // dialog and the browser do, and keeps the focus in it. answer(what) is
+  // its 'enter', 'escape' and 'closebox'.
+  function Modal(role, caption, answer) {
+    var self = this;
     this.returnFocus = document.activeElement;
-    this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true' }, document.body);
+    this.answer = answer;
+    // Focusable itself, so that a screen reader's caret in its text keeps the focus inside.
+    this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true', tabindex: '-1' }, document.body);
     this.frame = el('div', { cls: 'frame' }, this.dialog);
     var bar = el('div', { cls: 'titlebar' }, this.frame);
     var captionId = newId('caption');
     el('span', { id: captionId, cls: 'title', text: caption }, bar);
     this.dialog.setAttribute('aria-labelledby', captionId);
-    var close = el('button', { cls: 'tb close', 'aria-label': 'Закрыть', tabindex: '-1' }, bar);
-    close.addEventListener('click', function () { onClose(); });
-    this.dialog.addEventListener('cancel', function (e) { e.preventDefault(); });
     this.body = el('div', { cls: 'body' }, this.frame);
+    // Shown in the caption bar, but last in reading order: a reader hears the
+    // caption, the text and the buttons first, and the close box as the last button.
+    var close = this.closeBox = el('button', { cls: 'tb close', 'aria-label': 'Закрыть', tabindex: '-1' }, this.frame);
+    close.addEventListener('click', function () { answer('closebox'); });
+    // A close request that got past the keys (a second Escape without a key
+    // between, as Chromium allows once per activation; a phone's Back) is
+    // the box's Escape, never a silent close while the program waits.
+    this.dialog.addEventListener('cancel', function (e) {
+      e.preventDefault();
+      if (dialogs.indexOf(self) >= 0) answer('escape');
+    });
+    this.dialog.addEventListener('close', function () {
+      if (dialogs.indexOf(self) < 0 || !self.dialog.isConnected) return;
+      self.dialog.showModal();
+      self.place();
+      self.refocus();
+      answer('escape');
+    });
+    this.dialog.addEventListener('focusin', function (e) { self.lastFocus = e.target; });
     this.at = null;
+    this.preferred = null;   // the element the focus goes to first, else the dialog itself
+    this.shown = false;
     dialogs.push(this);
-    this.dialog.showModal();
   }
+
+  // Shown once it is filled: the focus goes straight to where it belongs, so
+  // that a reader announces the box once, not the close box first.
+  Modal.prototype.show = function () {
+    var to = this.preferred || this.dialog;
+    to.setAttribute('autofocus', '');
+    // With nothing else to focus (Help) the dialog itself, not its close box.
+    this.closeBox.disabled = to === this.dialog;
+    this.dialog.showModal();
+    this.closeBox.disabled = false;
+    to.removeAttribute('autofocus');
+    this.shown = true;
+    this.place();
+    if (document.activeElement !== to) to.focus({ preventScroll: true });
+  };
 
   Modal.prototype.place = function () {
     // The frame's own size in its CSS pixels, which its zoom leaves alone.
@@ -378,8 +434,28 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     var view = { width: window.innerWidth, height: window.innerHeight };
     var to = rules.modalPlace(natural, scale, view, client.getBoundingClientRect(), this.at);
     this.frame.style.zoom = to.zoom;
+    this.frame.style.setProperty('--unzoom', 1 / to.zoom);
     this.dialog.style.left = to.x + 'px';
     this.dialog.style.top = to.y + 'px';
+  };
+
+  // Where Tab goes: the controls that take it, in their order.
+  Modal.prototype.stops = function () {
+    return Array.prototype.filter.call(this.body.querySelectorAll('button, input, [tabindex]'), function (e) {
+      return e.tabIndex >= 0 && !e.disabled && !e.hidden && e.getClientRects().length > 0;
+    });
+  };
+
+  Modal.prototype.step = function (back) {
+    var stops = this.stops();
+    var to = rules.tabStep(stops.indexOf(document.activeElement), stops.length, back);
+    if (to >= 0) stops[to].focus({ preventScroll: true });
+  };
+
+  Modal.prototype.refocus = function () {
+    var to = this.lastFocus;
+    if (!to || !to.isConnected || !this.dialog.contains(to) || to.hidden) to = this.preferred || this.dialog;
+    to.focus({ preventScroll: true });
   };
 
   Modal.prototype.close = function () {
@@ -391,6 +467,25 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });
     else if (canvas) canvas.focus({ preventScroll: true });
   };
+
+  function keepFocusIn() {
+    var top = dialogs[dialogs.length - 1];
+    if (top && top.shown && !top.dialog.contains(document.activeElement)) top.refocus();
+  }
+
+  // Over a box or dialog its keys are its own wherever the focus was, and
+  // never the browser's; the others are left to the focused element.
+  function modalKeys(e) {
+    var top = dialogs[dialogs.length - 1];
+    if (!top || ended) return;
+    var what = rules.modalKey(e);
+    if (!what) return;
+    e.preventDefault();
+    if (!top.shown) return;
+    if (!top.dialog.contains(document.activeElement)) top.refocus();
+    if (what === 'next' || what === 'previous') top.step(what === 'previous');
+    else if (what !== 'keep') top.answer(what);
+  }
 
   // Message boxes ------------------------------------------------------------
 
@@ -404,13 +499,18 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   page.messageBox = function (json) {
     var box = JSON.parse(json);
     return new Promise(function (resolve) {
-      var modal;
+      var modal, made = [];
       var finish = function (answer) {
         if (!modal.dialog.isConnected) return;
         modal.close();
         resolve(answer);
       };
-      modal = new Modal('alertdialog', box.caption, function () { finish(0); });
+      modal = new Modal(box.alert ? 'alertdialog' : 'dialog', box.caption, function (what) {
+        if (what === 'closebox') return finish(0);
+        var act = rules.boxKey({ key: what === 'enter' ? 'Enter' : 'Escape' }, made.indexOf(document.activeElement),
+                               made.length);
+        finish(act.press !== undefined ? box.buttons[act.press].answer : box[act.answer]);
+      });
       modal.finish = finish;
       modal.dialog.classList.add('box');
       var row = el('div', { cls: 'boxrow' }, modal.body);
@@ -424,7 +524,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       el('div', { id: textId, cls: 'unseen', text: box.reader.replace(/\r\n/g, '\n') }, row);
       modal.dialog.setAttribute('aria-describedby', textId);
       var buttons = el('div', { cls: 'boxbuttons' }, modal.body);
-      var made = [], first = null;
+      var first = null;
       box.buttons.forEach(function (b) {
         var button = el('button', { cls: 'push', text: b.label }, buttons);
         button.addEventListener('click', function () { finish(b.answer); });
@@ -438,14 +538,16 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         e.clipboardData.setData('text/plain', box.copy);
         e.preventDefault();
       });
+      // The arrows between the buttons; Enter and Esc come as the modal's own answers.
       modal.dialog.addEventListener('keydown', function (e) {
-        var act = dialogs[dialogs.length - 1] === modal && rules.boxKey(e, made.indexOf(document.activeElement), made.length);
-        if (!act) return;
+        var act = dialogs[dialogs.length - 1] === modal && !e.defaultPrevented &&
+                  rules.boxKey(e, made.indexOf(document.activeElement), made.length);
+        if (!act || act.focus === undefined) return;
         e.preventDefault();
-        if (act.answer) finish(box[act.answer]); else made[act.focus].focus();
+        made[act.focus].focus();
       });
-      modal.place();
-      (first || made[0]).focus();
+      modal.preferred = first || made[0];
+      modal.show();
     });
   };
 
@@ -462,7 +564,10 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       queue.push({ kind: kind, id: id, focus: elements.indexOf(document.activeElement) });
       if (wake) { var w = wake; wake = null; w(); }
     };
-    var modal = new Modal('dialog', d.caption, function () { push(EV_CLOSEBOX, 0); });
+    var modal = new Modal('dialog', d.caption, function (what) {
+      if (what === 'closebox') push(EV_CLOSEBOX, 0);
+      else push(EV_KEY, what === 'enter' ? rules.KEY_ENTER : rules.KEY_ESCAPE);
+    });
     modal.at = { x: d.x, y: d.y };
     var area = el('div', { cls: 'area' }, modal.body);
     area.style.width = d.w + 'px';
@@ -495,15 +600,20 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       if (!item.visible) e.hidden = true;
       elements.push(e);
     });
+    var names = [];
     d.items.forEach(function (item, index) {
-      if (item.label >= 0) elements[index].setAttribute('aria-labelledby', elements[item.label].id);
+      if (item.label >= 0) {
+        elements[index].setAttribute('aria-labelledby', elements[item.label].id);
+        names.push(item.label);
+      }
     });
-    modal.dialog.addEventListener('keydown', function (e) {
-      var key = dialogs[dialogs.length - 1] === modal ? rules.dialogKey(e) : -1;
-      if (key < 0) return;
-      e.preventDefault();
-      push(EV_KEY, key);
+    // What the dialog says beside its fields' names (About's lines, the
+    // casting's prompt, Help's text) is its description, heard as it opens.
+    var told = [];
+    d.items.forEach(function (item, index) {
+      if (item.cls === 'static' && item.visible && item.text.trim() && names.indexOf(index) < 0) told.push(elements[index].id);
     });
+    if (told.length) modal.dialog.setAttribute('aria-describedby', told.join(' '));
     var state = current = {
       modal: modal, controls: elements, focus: null, shown: false,
       next: function () {
@@ -517,9 +627,9 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     // Placed and focused once the program has filled the controls, before
     // the frame that shows it: one layout for all of it.
     Promise.resolve().then(function () {
-      modal.place();
+      modal.preferred = state.focus;
+      modal.show();
       state.shown = true;
-      if (state.focus) state.focus.focus({ preventScroll: true }); else modal.dialog.focus();
       elements.forEach(function (e) { if (e.getAttribute('role') === 'listbox') reveal(e); });
     });
   };

@@ -41,6 +41,9 @@ var VedanorRules = (function () {
   //   { choose: e, of: t }   choose entry e of top t
   //   { close: true }        close the popup, its top keeping the focus
   //   { leave: true }        out of the menu, back to the window
+  //   { tab: true }          out of the menu, the browser moving the focus
+  //                          on from the first top as Tab or Shift+Tab does,
+  //                          so that Tab can leave the page
   //   {}                     the key is the menu's, and nothing changes
   function menuKey(e, menu) {
     var letter = letterOf(e);
@@ -68,7 +71,7 @@ var VedanorRules = (function () {
       case 'Escape':
         return menu.open >= 0 ? { close: true } : { leave: true };
       case 'Tab':
-        return { leave: true };
+        return { tab: true };
     }
     if (menu.open >= 0) {
       var entry = lettered(menu.tops[menu.open].entries, letter);
@@ -78,21 +81,41 @@ var VedanorRules = (function () {
     return top >= 0 ? { open: top } : null;
   }
 
-  // A key in a message box whose buttons are count, the focus on button at
-  // (-1 for none): { answer: 'esc' or 'def' }, { focus: button }, or null.
-  function boxKey(e, at, count) {
-    if (!plainKey(e)) return null;
-    if (e.key === 'Escape') return { answer: 'esc' };
-    if (e.key === 'Enter' && at < 0) return { answer: 'def' };
-    if ((e.key === 'ArrowRight' || e.key === 'ArrowLeft') && count > 1)
-      return { focus: (Math.max(at, 0) + (e.key === 'ArrowRight' ? 1 : count - 1)) % count };
+  // A key while a box or dialog is up, taken before the focused element and
+  // the browser see it: 'enter' and 'escape' are the box's or dialog's own,
+  // 'next' and 'previous' move round within it (Tab, Shift+Tab), 'keep' is
+  // the page's with nothing to do over a box (Alt with a letter, F10), so
+  // that neither reaches the browser's menus or address bar. null: the
+  // focused element's or the browser's.
+  function modalKey(e) {
+    if (e.ctrlKey || e.metaKey || e.isComposing) return null;
+    if (e.altKey) return /^[a-zа-яё]$/.test(letterOf(e)) ? 'keep' : null;
+    if (e.key === 'Enter') return 'enter';
+    if (e.key === 'Escape') return 'escape';
+    if (e.key === 'Tab') return e.shiftKey ? 'previous' : 'next';
+    if (e.key === 'F10') return 'keep';
     return null;
   }
 
-  // The dialog key (a TDialogKey of the program) a key press is, or -1.
-  function dialogKey(e) {
-    if (!plainKey(e) || e.isComposing) return -1;
-    return e.key === 'Enter' ? KEY_ENTER : e.key === 'Escape' ? KEY_ESCAPE : -1;
+  // Where Tab (or Shift+Tab, back) goes among count stops from stop at (-1:
+  // the focus on none of them): round from the last to the first and back,
+  // never out of the box. -1 when there is nowhere to go.
+  function tabStep(at, count, back) {
+    if (count <= 0) return -1;
+    if (at < 0 || at >= count) return back ? count - 1 : 0;
+    return (at + (back ? count - 1 : 1)) % count;
+  }
+
+  // A key in a message box whose buttons are count, the focus on button at
+  // (-1 for none): { answer: 'esc' or 'def' }, { press: button },
+  // { focus: button }, or null.
+  function boxKey(e, at, count) {
+    if (!plainKey(e)) return null;
+    if (e.key === 'Escape') return { answer: 'esc' };
+    if (e.key === 'Enter') return at >= 0 && at < count ? { press: at } : { answer: 'def' };
+    if ((e.key === 'ArrowRight' || e.key === 'ArrowLeft') && count > 1)
+      return { focus: (Math.max(at, 0) + (e.key === 'ArrowRight' ? 1 : count - 1)) % count };
+    return null;
   }
 
   // A typed character moves to the next row that starts with it, from the
@@ -138,7 +161,7 @@ var VedanorRules = (function () {
   }
 
   return { KEY_ENTER: KEY_ENTER, KEY_ESCAPE: KEY_ESCAPE, mnemonic: mnemonic, letterOf: letterOf, menuKey: menuKey,
-           boxKey: boxKey, dialogKey: dialogKey, typedRow: typedRow, listKey: listKey, windowScale: windowScale,
+           modalKey: modalKey, tabStep: tabStep, boxKey: boxKey, typedRow: typedRow, listKey: listKey, windowScale: windowScale,
            modalPlace: modalPlace };
 })();
 
