@@ -360,7 +360,7 @@ void Scroll(HWND text, int bar, WORD action) {
   info.cbSize = sizeof info;
   info.fMask = SIF_ALL;
   if (!GetScrollInfo(text, bar, &info)) return;
-  TOwnBox* box = BoxOf(GetParent(text));
+  TOwnBox* box = BoxOf(GetAncestor(text, GA_PARENT));
   int line = 16;
   if (box != nullptr) {
     const ::HDC dc = GetDC(text);
@@ -394,17 +394,17 @@ void Scroll(HWND text, int bar, WORD action) {
 
 // The text draws itself from its scrolled place, in the lines it was measured in.
 LRESULT CALLBACK TextProc(HWND text, UINT message, WPARAM wParam, LPARAM lParam) {
-  TOwnBox* box = BoxOf(GetParent(text));
+  TOwnBox* box = BoxOf(GetAncestor(text, GA_PARENT));
   const WNDPROC original = box != nullptr ? box->TextOriginal : reinterpret_cast<WNDPROC>(DefWindowProcW);
   switch (message) {
     case WM_PAINT: {
       ::PAINTSTRUCT paint{};
       const ::HDC dc = BeginPaint(text, &paint);
       const auto brush = reinterpret_cast<HBRUSH>(
-          SendMessageW(GetParent(text), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
+          SendMessageW(GetAncestor(text, GA_PARENT), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(text)));
       ::RECT client{};
       GetClientRect(text, &client);
-      FillRect(dc, &client, brush != nullptr ? brush : GetSysColorBrush(COLOR_BTNFACE));
+      FillRect(dc, &client, brush != nullptr ? brush : reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
       const ::HGDIOBJ old = SelectObject(dc, box->Font);
       SetBkMode(dc, TRANSPARENT);
       ::RECT at{-ScrollPos(text, SB_HORZ), -ScrollPos(text, SB_VERT), 0, 0};
@@ -459,7 +459,8 @@ bool MakeBox(TOwnBox& box) {
   const HWND window = box.Window;
   const UINT dpi = DpiOf(box.Owner != nullptr ? box.Owner : window);
   NONCLIENTMETRICSW metrics = MetricsFor(dpi);
-  if (!HasCyrillicFace(metrics.lfMessageFont.lfFaceName)) std::wcscpy(metrics.lfMessageFont.lfFaceName, L"MS Shell Dlg");
+  if (!HasCyrillicFace(metrics.lfMessageFont.lfFaceName))
+    std::wmemcpy(metrics.lfMessageFont.lfFaceName, L"MS Shell Dlg", sizeof "MS Shell Dlg");
   box.Font = CreateFontIndirectW(&metrics.lfMessageFont);
   if (box.Font == nullptr) return false;
 
@@ -484,16 +485,15 @@ bool MakeBox(TOwnBox& box) {
 
   // The client area the screen leaves inside the box's frame.
   ::RECT frame{0, 0, 0, 0};
-  const auto style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
-  const auto exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE));
+  const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
   AdjustWindowRectEx(&frame, style, FALSE, exStyle);
   const int frameWidth = frame.right - frame.left, frameHeight = frame.bottom - frame.top;
   ::RECT over{};
   if (box.Owner != nullptr) GetWindowRect(box.Owner, &over);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
-  const HMONITOR screen = box.Owner != nullptr ? MonitorFromWindow(box.Owner, MONITOR_DEFAULTTONEAREST)
-                                               : MonitorFromWindow(nullptr, MONITOR_DEFAULTTOPRIMARY);
+  const HMONITOR screen = MonitorFromRect(&over, box.Owner != nullptr ? MONITOR_DEFAULTTONEAREST : MONITOR_DEFAULTTOPRIMARY);
   if (!GetMonitorInfoW(screen, &monitor)) return false;
   const ::RECT& work = monitor.rcWork;
   if (box.Owner == nullptr) over = work;
@@ -548,7 +548,7 @@ bool MakeBox(TOwnBox& box) {
 }
 
 bool ScrollKey(TOwnBox& box, WPARAM key) {
-  const auto style = static_cast<DWORD>(GetWindowLongW(box.TextControl, GWL_STYLE));
+  const auto style = static_cast<DWORD>(GetWindowLongPtrW(box.TextControl, GWL_STYLE));
   const bool down = (style & WS_VSCROLL) != 0, across = (style & WS_HSCROLL) != 0;
   switch (key) {
     case VK_UP: return down && (Scroll(box.TextControl, SB_VERT, SB_LINEUP), true);
