@@ -54,6 +54,8 @@ class Window:
     acc: object = field(default=None, repr=False)
     buttons: list = field(default_factory=list)
     edits: list = field(default_factory=list)
+    edit_names: list = field(default_factory=list)  # what a reader calls each edit
+    list_names: list = field(default_factory=list)
     items: list = field(default_factory=list)
     selected: list = field(default_factory=list)
     focus: tuple = None  # (role, index among the window's controls of that role, name)
@@ -90,8 +92,11 @@ def _read(acc):
                 window.buttons.append(name)
                 window.button_objects.append((name, child))
             elif role == "text":
+                window.edit_names.append(name)
                 name = child.queryText().getText(0, -1)
                 window.edits.append(name)
+            elif role == "list":
+                window.list_names.append(name)
             elif role == "list item":
                 window.items.append(name)
             child_states = child.getState()

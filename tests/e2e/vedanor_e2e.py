@@ -230,6 +230,7 @@ def numerology(person):
     check("numerology dialog: texts", dialog.labels, ["Ф:", "И:", "Год:"])
     check("numerology dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
     check("numerology dialog: edits", dialog.edits, ["", "", ""])
+    check("numerology dialog: what a reader calls the edits", dialog.edit_names, ["Ф:", "И:", "Год:"])
     person.type_into(dialog, 0, "Иванов")
     dialog = person.tab_to(dialog, ("text", 1, ""))
     person.type_into(dialog, 1, "Иван")
@@ -249,6 +250,7 @@ def dream_book(person):
     person.choose("Выбор", "Cyrillic_ve", CHOICE_MENU, "Cyrillic_es", "dreams-menu")
     dialog = person.window("dream dialog", "dreams-dialog", "dialog", " Сонник")
     check("dream dialog: texts", dialog.labels, ["Что приснилось:"])
+    check("dream dialog: what a reader calls the list", dialog.list_names, ["Что приснилось:"])
     check("dream dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
     check("dream dialog: the keyword selected at first", dialog.selected, ["Арбузы"])
     for row in (1, 2):
