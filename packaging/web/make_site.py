@@ -106,14 +106,14 @@ def main(argv):
 
     wasm = (program / "vedanor.wasm").read_bytes()
     start = minified(HERE / "start.js", args.minifier).replace("@vedanor.wasm@", hashed("vedanor.wasm", wasm))
-    script = joined([  # the start defines Module for the runtime; the page's rules and page.js what the rest use
-        ("start.js", start),
+    script = joined([  # the page's rules and page.js define what the other two use
         ("page_rules.js", minified(page / "page_rules.js", args.minifier)),
         ("page.js", minified(page / "page.js", args.minifier)),
         ("offline.js", (HERE / "offline.js").read_text(encoding="utf-8")),
         ("vedanor.js", (program / "vedanor.js").read_text(encoding="utf-8")),
     ])
     files = {  # the name the page refers to: the content
+        "start.js": start.encode(),
         "vedanor.js": script.encode(),
         "vedanor.wasm": wasm,
         "page.css": (page / "page.css").read_bytes(),

@@ -1,12 +1,14 @@
-// How the program starts, ahead of its runtime in the site's one script (no
-// script in the page itself, so that a host's policy may refuse inline code),
-// and what the page says when it cannot.
+// How the program starts, read before the page's body and its runtime, and
+// what the page says when it cannot.
 var Module = (function () {
   'use strict';
   var PROGRAM = '@vedanor.wasm@';
   var started = false, shown = null, refused = null;
 
   function say(lines, kind, headline) {
+    shown = kind;
+    if (document.readyState === 'loading')  // read from the page's head: the body is still to come
+      return document.addEventListener('DOMContentLoaded', function () { say(lines, kind, headline); });
     var stage = document.getElementById('stage');
     stage.textContent = '';
     var note = document.createElement('div');
@@ -19,7 +21,6 @@ var Module = (function () {
       note.appendChild(p);
     });
     stage.appendChild(note);
-    shown = kind;
   }
 
   function policy() {
