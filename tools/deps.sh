@@ -24,7 +24,8 @@ package="dpkg-dev file"
 # validators of the desktop entry, the metainfo and the package, the root
 # check-deb.sh installs the package into, the benchmarks, the fuzzers and
 # clang-tidy; the Windows and web compilers the unit suite is built by too,
-# Wine and node to run it, and GoogleTest's source to build it for them.
+# Wine and node to run it, and GoogleTest's source to build it for them;
+# Chromium and Firefox ESR for the web edition's end-to-end runs.
 # tools/check_tools.py checks that this covers every program the tests run.
 test="libgtest-dev libgmock-dev fonts-liberation2
   xvfb xauth xdotool openbox imagemagick x11-xkb-utils
@@ -36,11 +37,11 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
   osslsigncode openssl
   emscripten nodejs node-acorn googletest
-  chromium chromium-driver"
+  chromium chromium-driver firefox-esr"
 # The web edition: its compiler, node and acorn for the compiler's linker,
 # GoogleTest's source for the suite its preset builds, Python to put the site
-# together and serve it. (Headless Chromium and its WebDriver, for the web
-# edition's end-to-end run, are in the test tools above.)
+# together and serve it. (Headless Chromium and its WebDriver and Firefox, for
+# the web edition's end-to-end runs, are in the test tools above.)
 web="cmake make python3 emscripten nodejs node-acorn googletest"
 
 # The Windows edition: its compilers (vedanor.exe is built by the win32-threads
