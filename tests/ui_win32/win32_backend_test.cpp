@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <functional>
 #include <set>
 #include <string>
@@ -843,6 +845,238 @@ TEST_F(ProgramTest, AnEditFiltersWhatIsTypedPastedOrSetFromOutside) {
     PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ui::IDCANCEL, BN_CLICKED), 0);
     return true;
   });
+  numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
+  dialog.TransferBuffer = &record;
+  screen.RunDialog(dialog);
+}
+
+void PutOnClipboard(HWND owner, std::wstring_view text) {
+  if (!OpenClipboard(owner)) return;
+  EmptyClipboard();
+  const HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  auto* chars = static_cast<wchar_t*>(GlobalLock(data));
+  std::wmemcpy(chars, text.data(), text.size());
+  chars[text.size()] = 0;
+  GlobalUnlock(data);
+  SetClipboardData(CF_UNICODETEXT, data);
+  CloseClipboard();
+}
+
+// The edit's context menu, open in its own loop: its Paste item chosen by
+// the item's own mnemonic, whatever language the menu speaks.
+void CALLBACK ChoosePaste(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  HWND popup = nullptr;
+  EnumThreadWindows(
+      GetCurrentThreadId(),
+      [](HWND window, LPARAM data) -> BOOL {
+        if (ClassOf(window) != L"#32768" || !IsWindowVisible(window)) return TRUE;
+        *reinterpret_cast<HWND*>(data) = window;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&popup));
+  const auto menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+  wchar_t label[64] = {};
+  GetMenuStringW(menu, WM_PASTE, label, 64, MF_BYCOMMAND);
+  const wchar_t* amp = std::wcschr(label, L'&');
+  if (amp != nullptr && amp[1] != 0) PostMessageW(popup, WM_CHAR, amp[1], 0);
+  else PostMessageW(popup, WM_KEYDOWN, VK_ESCAPE, 0);
+}
+
+enum class TWay { ShiftInsert, CtrlV, ContextMenu, Paste, UniChar, Char, ReplaceSel, SetText };
+
+struct TWayName {
+  TWay Way;
+  const char* Name;
+  bool Typed;  // a character a message: a megabyte would be a megabyte of keys
+};
+
+constexpr TWayName Ways[] = {
+    {TWay::ShiftInsert, "Shift+Insert", false}, {TWay::CtrlV, "Ctrl+V", false},
+    {TWay::ContextMenu, "the context menu's Paste", false}, {TWay::Paste, "WM_PASTE", false},
+    {TWay::UniChar, "WM_UNICHAR", true}, {TWay::Char, "WM_CHAR", true},
+    {TWay::ReplaceSel, "EM_REPLACESEL", false}, {TWay::SetText, "WM_SETTEXT", false},
+};
+
+void Put(HWND edit, TWay way, const std::wstring& text) {
+  switch (way) {
+    case TWay::ShiftInsert: {
+      PutOnClipboard(edit, text);
+      BYTE keys[256] = {}, shifted[256] = {};
+      GetKeyboardState(keys);
+      std::memcpy(shifted, keys, sizeof keys);
+      shifted[VK_SHIFT] = shifted[VK_LSHIFT] = 0x80;
+      SetKeyboardState(shifted);
+      SendMessageW(edit, WM_KEYDOWN, VK_INSERT, 0x01520001);
+      SendMessageW(edit, WM_KEYUP, VK_INSERT, 0xC1520001);
+      SetKeyboardState(keys);
+      return;
+    }
+    case TWay::CtrlV:
+      PutOnClipboard(edit, text);
+      SendMessageW(edit, WM_CHAR, 0x16, 0x002F0001);
+      return;
+    case TWay::ContextMenu: {
+      PutOnClipboard(edit, text);
+      SetTimer(nullptr, 0, 100, &ChoosePaste);
+      ::RECT at{};
+      GetWindowRect(edit, &at);
+      SendMessageW(edit, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(edit), MAKELPARAM(at.left + 4, at.top + 4));
+      return;
+    }
+    case TWay::Paste:
+      PutOnClipboard(edit, text);
+      SendMessageW(edit, WM_PASTE, 0, 0);
+      return;
+    case TWay::UniChar: {
+      // Code points as another process sends them; a lone surrogate as it is.
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        UINT c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+          c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00u);
+        SendMessageW(edit, WM_UNICHAR, c, 1);
+      }
+      return;
+    }
+    case TWay::Char:
+      for (const wchar_t c : text) SendMessageW(edit, WM_CHAR, c, 1);
+      return;
+    case TWay::ReplaceSel: SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(text.c_str())); return;
+    case TWay::SetText: SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str())); return;
+  }
+}
+
+std::wstring Repeated(std::wstring_view text, std::size_t times) {
+  std::wstring out;
+  out.reserve(text.size() * times);
+  for (std::size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
+// The edit's picture as it paints itself, without the caret.
+std::vector<COLORREF> Picture(HWND edit) {
+  ::RECT client{};
+  GetClientRect(edit, &client);
+  const HDC screenDc = GetDC(edit);
+  const HDC dc = CreateCompatibleDC(screenDc);
+  const HBITMAP bitmap = CreateCompatibleBitmap(screenDc, client.right, client.bottom);
+  const HGDIOBJ old = SelectObject(dc, bitmap);
+  SendMessageW(edit, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT | PRF_ERASEBKGND);
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < client.bottom; ++y)
+    for (int x = 0; x < client.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  SelectObject(dc, old);
+  DeleteObject(bitmap);
+  DeleteDC(dc);
+  ReleaseDC(edit, screenDc);
+  return pixels;
+}
+
+// Whichever way a text comes in, the field holds, shows and has its caret
+// where the layer keeps it.
+TEST_F(ProgramTest, EveryWayIntoAnEditKeepsWhatTheLayerKeeps) {
+  struct TCase {
+    const char* Name;
+    std::wstring Text;
+    std::wstring Kept;
+    std::size_t Caret;
+  };
+  const TCase cases[] = {
+      {"CJK, half an emoji and a control", L"Ив中\xD83D\u0001ан", L"Иван", 4},
+      {"a lone low surrogate, DEL, C1 and a tab", L"\xDC00И\x7Fв\x85а\tн", L"Иван", 4},
+      {"a decomposed ё and a run of marks", L"Пе\u0308тр\u0301\u0301\u0301\u0308", L"Пётр", 4},
+      {"letters without a byte", L"Jos\u00e9 \u674e\u00df", L"Jose ", 5},
+      {"300 emoji and a name", Repeated(L"\U0001F600", 300) + L"Иванов", L"Иванов", 6},
+      {"a megabyte after a name", L"Иванов" + Repeated(L"x", 512 * 1024), L"Ивановxxxxxxxxxxxxxx", 20},
+      {"a megabyte of emoji before a name", Repeated(L"\U0001F600", 256 * 1024) + L"Иван", L"Иван", 4},
+  };
+  numerology::TKabbalahTransfer record{};
+  OnNextModal([&](HWND dialog) {
+    // The context menu's loop would call this again.
+    StopWatching();
+    const HWND surname = GetDlgItem(dialog, res::id_Surname);
+    for (const TWayName& way : Ways)
+      for (const TCase& c : cases) {
+        if (way.Typed && c.Text.size() > 10000) continue;
+        SCOPED_TRACE(std::string(way.Name) + ": " + c.Name);
+        SetWindowTextW(surname, L"");
+        SetFocus(surname);
+        Put(surname, way.Way, c.Text);
+        EXPECT_EQ(TextOf(surname), c.Kept);
+        DWORD start = 0, end = 0;
+        SendMessageW(surname, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+        if (way.Way != TWay::SetText) {
+          EXPECT_EQ(start, c.Caret);
+          EXPECT_EQ(end, c.Caret);
+        }
+      }
+    // On the screen too: the field looks like one that was only ever given «Иван».
+    const HWND year = GetDlgItem(dialog, res::id_BirthYear);
+    SetWindowTextW(surname, L"Иван");
+    SendMessageW(surname, EM_SETSEL, 0, 0);
+    const std::vector<COLORREF> plain = Picture(surname);
+    for (const TWayName& way : Ways) {
+      SCOPED_TRACE(way.Name);
+      SetWindowTextW(surname, L"");
+      SetFocus(surname);
+      Put(surname, way.Way, L"Ив中\xD83D\u0001ан");
+      SetFocus(year);
+      SendMessageW(surname, EM_SETSEL, 0, 0);
+      EXPECT_TRUE(Picture(surname) == plain);
+    }
+    // A change in the middle: the caret after what is kept of what stands before it.
+    SetWindowTextW(surname, L"Пётр ов");
+    SendMessageW(surname, EM_SETSEL, 5, 5);
+    Put(surname, TWay::CtrlV, L"Ив\U0001F600ан");
+    EXPECT_EQ(TextOf(surname), L"Пётр Иванов");
+    DWORD start = 0, end = 0;
+    SendMessageW(surname, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    EXPECT_EQ(end, 9u);
+    // The record gets what the field shows.
+    SetWindowTextW(year, L"1970");
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ui::IDOK, BN_CLICKED), 0);
+    return true;
+  });
+  numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
+  dialog.TransferBuffer = &record;
+  EXPECT_EQ(screen.RunDialog(dialog), ui::IDOK);
+  EXPECT_STREQ(record.Surname, "Пётр Иванов"_cp1251);
+}
+
+// Not a test of speed: the figures of a megabyte's paste, for the notes.
+TEST_F(ProgramTest, AMegabytePasteFigures) {
+  OnNextModal([&](HWND dialog) {
+    const HWND surname = GetDlgItem(dialog, res::id_Surname);
+    for (const std::wstring& text : {L"Иванов" + Repeated(L"x", 512 * 1024), Repeated(L"\U0001F600", 256 * 1024)}) {
+      LARGE_INTEGER frequency{}, t0{}, t1{}, t2{}, t3{};
+      QueryPerformanceFrequency(&frequency);
+      const auto ms = [&](LARGE_INTEGER a, LARGE_INTEGER b) {
+        return 1000.0 * static_cast<double>(b.QuadPart - a.QuadPart) / static_cast<double>(frequency.QuadPart);
+      };
+      QueryPerformanceCounter(&t0);
+      PutOnClipboard(surname, text);
+      QueryPerformanceCounter(&t1);
+      std::size_t read = 0;
+      if (OpenClipboard(surname)) {
+        if (const HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+          read = GlobalSize(data);
+          GlobalUnlock(GlobalLock(data));
+        }
+        CloseClipboard();
+      }
+      QueryPerformanceCounter(&t2);
+      SetWindowTextW(surname, L"");
+      SendMessageW(surname, WM_PASTE, 0, 0);
+      QueryPerformanceCounter(&t3);
+      std::printf("1 MB paste (%s): Wine sets the clipboard %.1f ms, hands it over %.1f ms (%zu bytes); "
+                  "the program's paste %.1f ms\n",
+                  text[0] == L'И' ? "a name and x" : "emoji", ms(t0, t1), ms(t1, t2), read, ms(t2, t3));
+      EXPECT_FALSE(TextOf(surname).empty() && text[0] == L'И');
+    }
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ui::IDCANCEL, BN_CLICKED), 0);
+    return true;
+  });
+  numerology::TKabbalahTransfer record{};
   numerology::TKabbalahDialog dialog(window, res::dlg_Kabbalah);
   dialog.TransferBuffer = &record;
   screen.RunDialog(dialog);

@@ -29,32 +29,47 @@ std::optional<std::string> FromQString(const QString& text) {
   return out;
 }
 
-// Typed or pasted text is cut down to what the field can hold rather than
-// refused whole, so pasting "Иванов 😀" keeps "Иванов ".
-QValidator::State TWin1251Validator::validate(QString& input, int& position) const {
-  const QString fitted = ToQString(FitToEdit(input, MaxChars));
-  if (fitted != input) {
-    const auto before = static_cast<qsizetype>(FitToEdit(input.left(position), MaxChars).size());
-    position = static_cast<int>(std::min(before, fitted.size()));
-    input = fitted;
-  }
-  return Acceptable;
-}
-
 namespace {
 
 std::u32string Decomposed(char32_t c) {
   return QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toStdU32String();
 }
 
+std::u32string Composed(std::u16string_view piece) {
+  return QString::fromUtf16(piece.data(), static_cast<qsizetype>(piece.size()))
+      .normalized(QString::NormalizationForm_C)
+      .toStdU32String();
+}
+
+std::u16string_view Units(const QString& text) {
+  return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
 }  // namespace
+
+// Whatever changed the text (a key, a paste, an input method, a screen
+// reader), it is cut down to what the field keeps rather than refused whole,
+// so pasting "Иванов 😀" keeps "Иванов ", and the caret stands where the
+// layer puts it.
+QValidator::State TWin1251Validator::validate(QString& input, int& position) const {
+  const std::u16string_view all = Units(input);
+  const auto caret = std::min(static_cast<std::size_t>(std::max(position, 0)), all.size());
+  const TFittedEdit fitted =
+      FitEditChange({all.substr(0, caret), {}, all.substr(caret)}, MaxChars, &Composed, &Decomposed);
+  const QString text = ToQString(fitted.Text);
+  if (text != input) {
+    position = static_cast<int>(fitted.Caret);
+    input = text;
+  }
+  return Acceptable;
+}
 
 // A pasted text may come decomposed (е + U+0308): composed first, «ё» stays
 // «ё» rather than losing its dots and counting as «е». A letter that
 // Windows-1251 lacks even composed keeps its base letter (é gives e), in
 // whichever form it came, so the same visible name always gives the same text.
 std::string FitToEdit(const QString& text, std::size_t maxChars) {
-  return ui::FitToEdit(text.normalized(QString::NormalizationForm_C).toStdU32String(), maxChars, &Decomposed);
+  return FitEditChange({Units(text), {}, {}}, maxChars, &Composed, &Decomposed).Text;
 }
 
 }  // namespace ui::qt

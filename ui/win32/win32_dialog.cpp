@@ -69,74 +69,130 @@ std::vector<WORD> BuildDialogTemplate(const TDialogTemplate& dialogTemplate, con
 
 namespace {
 
-constexpr wchar_t OriginalProc[] = L"Vedanor.EditProc";
+constexpr wchar_t FilterProp[] = L"Vedanor.EditFilter";
 
-int EditLimit(HWND edit) { return static_cast<int>(SendMessageW(edit, EM_GETLIMITTEXT, 0, 0)); }
+// An edit's own procedure and the text it was last seen to hold.
+struct TEditFilter {
+  WNDPROC Original;
+  std::wstring Held;
+  bool Busy = false;
+};
 
-std::wstring WindowText(HWND window) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+LRESULT Native(const TEditFilter& filter, HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+  return CallWindowProcW(filter.Original, edit, message, wParam, lParam);
+}
+
+std::wstring HeldText(const TEditFilter& filter, HWND edit) {
+  std::wstring text(static_cast<std::size_t>(Native(filter, edit, WM_GETTEXTLENGTH, 0, 0)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      Native(filter, edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
   return text;
 }
 
-// Room for a replacement of the selection.
-int Room(HWND edit) {
+std::pair<std::size_t, std::size_t> Selection(const TEditFilter& filter, HWND edit, std::size_t length) {
   DWORD start = 0, end = 0;
-  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
-  return std::max(0, EditLimit(edit) - (GetWindowTextLengthW(edit) - static_cast<int>(end - start)));
+  Native(filter, edit, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  const std::size_t last = std::min<std::size_t>(std::max(start, end), length);
+  return {std::min<std::size_t>(std::min(start, end), last), last};
 }
 
-std::wstring Clipboard(HWND owner) {
-  std::wstring text;
-  if (!OpenClipboard(owner)) return text;
+int Limit(const TEditFilter& filter, HWND edit) { return static_cast<int>(Native(filter, edit, EM_GETLIMITTEXT, 0, 0)); }
+
+// The edit's whole text becomes what the layer keeps, the caret where it says.
+void Put(TEditFilter& filter, HWND edit, const TFittedEdit& fitted, bool undoable) {
+  const std::wstring text = ToWide(fitted.Text);
+  filter.Busy = true;
+  Native(filter, edit, EM_SETSEL, 0, -1);
+  Native(filter, edit, EM_REPLACESEL, undoable, reinterpret_cast<LPARAM>(text.c_str()));
+  Native(filter, edit, EM_SETSEL, fitted.Caret, fitted.Caret);
+  filter.Busy = false;
+  filter.Held = text;
+}
+
+// A paste or a replacement from another program, fitted whole with the text
+// around it before the edit's own limit could cut off what would be kept.
+void Replace(TEditFilter& filter, HWND edit, std::wstring_view inserted, bool undoable) {
+  const std::wstring all = HeldText(filter, edit);
+  const auto [start, end] = Selection(filter, edit, all.size());
+  const std::wstring_view whole(all);
+  Put(filter, edit, FitEditChange(whole.substr(0, start), inserted, whole.substr(end), Limit(filter, edit)), undoable);
+}
+
+// The clipboard's text as it lies there, not copied: only what can be kept
+// of it is read further.
+void Paste(TEditFilter& filter, HWND edit) {
+  if (!OpenClipboard(edit)) return;
   if (const HANDLE data = GetClipboardData(CF_UNICODETEXT))
     if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-      text = chars;
+      Replace(filter, edit, std::wstring_view(chars, wcsnlen(chars, GlobalSize(data) / sizeof(wchar_t))), true);
       GlobalUnlock(data);
     }
   CloseClipboard();
-  return text;
+}
+
+// Whatever changed the text, whichever message did it (a key, an input
+// method, WM_UNICHAR, the context menu, a paste the edit makes itself), the
+// edit ends up holding what the layer keeps of it.
+void Refit(TEditFilter& filter, HWND edit) {
+  if (filter.Busy) return;
+  const std::wstring all = HeldText(filter, edit);
+  if (all == filter.Held) return;
+  const std::size_t caret = Selection(filter, edit, all.size()).second;
+  const std::wstring_view whole(all);
+  const TFittedEdit fitted = FitEditChange(whole.substr(0, caret), {}, whole.substr(caret), Limit(filter, edit));
+  if (ToWide(fitted.Text) == all) {
+    filter.Held = all;
+  } else {
+    Put(filter, edit, fitted, false);
+  }
 }
 
 LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
-  const auto original = reinterpret_cast<WNDPROC>(GetPropW(edit, OriginalProc));
+  auto* filter = static_cast<TEditFilter*>(GetPropW(edit, FilterProp));
   switch (message) {
-    case WM_CHAR: {
-      const auto c = static_cast<wchar_t>(wParam);
-      if (c < 0x20) break;  // Backspace, Ctrl+letter: the edit's own keys
-      const std::wstring kept = FitToEdit(std::wstring_view(&c, 1), 1);
-      if (kept.empty()) return 0;
-      return CallWindowProcW(original, edit, message, kept[0], lParam);
-    }
-    case WM_PASTE: {
-      const std::wstring kept = FitToEdit(Clipboard(edit), Room(edit));
-      SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
+    case WM_KEYDOWN:
+      // Shift+Insert pastes in Wine's edit without WM_PASTE: every paste key
+      // takes the one way in.
+      if (wParam == VK_INSERT && GetKeyState(VK_SHIFT) < 0 && GetKeyState(VK_CONTROL) >= 0) {
+        SendMessageW(edit, WM_PASTE, 0, 0);
+        return 0;
+      }
+      break;
+    case WM_PASTE:
+      if (!filter->Busy) Paste(*filter, edit);
       return 0;
-    }
     case EM_REPLACESEL: {
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
-      const std::wstring kept = FitToEdit(text != nullptr ? text : L"", Room(edit));
-      return CallWindowProcW(original, edit, message, wParam, reinterpret_cast<LPARAM>(kept.c_str()));
+      Replace(*filter, edit, text != nullptr ? text : L"", wParam != 0);
+      return 0;
     }
     case WM_SETTEXT: {
       const auto* text = reinterpret_cast<const wchar_t*>(lParam);
-      const std::wstring kept = FitToEdit(text != nullptr ? text : L"", EditLimit(edit));
-      return CallWindowProcW(original, edit, message, wParam, reinterpret_cast<LPARAM>(kept.c_str()));
+      const TFittedEdit fitted = FitEditChange(text != nullptr ? text : L"", {}, {}, Limit(*filter, edit));
+      filter->Held = ToWide(fitted.Text);
+      return Native(*filter, edit, message, wParam, reinterpret_cast<LPARAM>(filter->Held.c_str()));
     }
-    case WM_NCDESTROY:
+    case WM_NCDESTROY: {
+      const WNDPROC original = filter->Original;
       SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original));
-      RemovePropW(edit, OriginalProc);
-      break;
+      RemovePropW(edit, FilterProp);
+      delete filter;
+      return CallWindowProcW(original, edit, message, wParam, lParam);
+    }
     default: break;
   }
-  return CallWindowProcW(original, edit, message, wParam, lParam);
+  const LRESULT result = Native(*filter, edit, message, wParam, lParam);
+  Refit(*filter, edit);
+  return result;
 }
 
 }  // namespace
 
 void FilterEdit(HWND edit) {
-  const auto original = SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc));
-  SetPropW(edit, OriginalProc, reinterpret_cast<HANDLE>(original));
+  auto* filter = new TEditFilter{reinterpret_cast<WNDPROC>(GetWindowLongPtrW(edit, GWLP_WNDPROC)), {}};
+  SetPropW(edit, FilterProp, filter);
+  SetWindowLongPtrW(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EditProc));
+  filter->Held = HeldText(*filter, edit);
 }
 
 // The dialog's run --------------------------------------------------------
@@ -144,6 +200,12 @@ void FilterEdit(HWND edit) {
 namespace {
 
 constexpr wchar_t DialogProp[] = L"Vedanor.Dialog";
+
+std::wstring WindowText(HWND window) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
 
 const wchar_t* ClassName(TControlClass controlClass) {
   switch (controlClass) {

@@ -39,19 +39,18 @@ std::wstring Fold(std::wstring_view text, DWORD how) {
   return out;
 }
 
-// UTF-16 as code points; a lone surrogate becomes U+FFFD, which no edit takes.
-std::u32string CodePoints(std::wstring_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<char32_t>(text[i]);
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-      out += 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(text[++i]) - 0xDC00);
-    } else {
-      out += (c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : c;
-    }
-  }
-  return out;
+// wchar_t is UTF-16 on Windows: the same units, seen as the layer's.
+std::u16string_view Units(std::wstring_view text) {
+  static_assert(sizeof(wchar_t) == sizeof(char16_t));
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
+
+std::wstring_view Wide(std::u16string_view text) { return {reinterpret_cast<const wchar_t*>(text.data()), text.size()}; }
+
+// UTF-16 as code points; a lone surrogate becomes U+FFFD, which no edit takes.
+std::u32string CodePoints(std::wstring_view text) { return Utf16ToCodePoints(Units(text)); }
+
+std::u32string Composed(std::u16string_view piece) { return CodePoints(Fold(Wide(piece), MAP_PRECOMPOSED)); }
 
 std::u32string Decompose(char32_t c) {
   if (c > 0xFFFF) return {};
@@ -61,11 +60,13 @@ std::u32string Decompose(char32_t c) {
 
 }  // namespace
 
-std::wstring FitToEdit(std::wstring_view text, int maxChars) {
-  const std::string kept = ui::FitToEdit(CodePoints(Fold(text, MAP_PRECOMPOSED)),
-                                         static_cast<std::size_t>(std::max(maxChars, 0)), &Decompose);
-  return ToWide(kept);
+TFittedEdit FitEditChange(std::wstring_view before, std::wstring_view inserted, std::wstring_view after,
+                          int maxChars) {
+  return ui::FitEditChange({Units(before), Units(inserted), Units(after)},
+                           static_cast<std::size_t>(std::max(maxChars, 0)), &Composed, &Decompose);
 }
+
+std::wstring FitToEdit(std::wstring_view text, int maxChars) { return ToWide(FitEditChange(text, {}, {}, maxChars).Text); }
 
 std::string WideToUtf8(std::wstring_view text) {
   std::string out;

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "ui/edit_text.h"
+
 namespace ui::win32 {
 
 // CR LF stays CR LF: Windows' controls break lines there.
@@ -19,6 +21,11 @@ std::optional<std::string> FromWide(std::wstring_view text);
 // FoldStringW, in KERNEL32 on every Windows: MAP_PRECOMPOSED composes the
 // text, MAP_COMPOSITE lends a character's decomposition.
 std::wstring FitToEdit(std::wstring_view text, int maxChars);
+// What an edit of maxChars holds once `inserted` stands between `before` and
+// `after`, and its caret, by the layer's rule: read a piece at a time, so a
+// paste of megabytes costs what the edit keeps.
+TFittedEdit FitEditChange(std::wstring_view before, std::wstring_view inserted, std::wstring_view after,
+                          int maxChars);
 
 // UTF-16 to UTF-8, a lone surrogate as U+FFFD: the command line's arguments.
 std::string WideToUtf8(std::wstring_view text);
