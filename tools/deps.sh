@@ -25,7 +25,8 @@ package="dpkg-dev file"
 # check-deb.sh installs the package into, the benchmarks, the fuzzers and
 # clang-tidy; the Windows and web compilers the unit suite is built by too,
 # Wine and node to run it, and GoogleTest's source to build it for them;
-# Chromium and Firefox ESR for the web edition's end-to-end runs.
+# Chromium and Firefox ESR for the web edition's end-to-end runs, and npm for
+# what they take from npm (tools/node/, put in build-node/ below).
 # tools/check_tools.py checks that this covers every program the tests run.
 test="libgtest-dev libgmock-dev fonts-liberation2
   xvfb xauth xdotool openbox imagemagick x11-xkb-utils
@@ -37,7 +38,7 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
   osslsigncode openssl
   emscripten nodejs node-acorn googletest
-  chromium chromium-driver firefox-esr"
+  chromium chromium-driver firefox-esr npm"
 # The web edition: its compiler, node and acorn for the compiler's linker,
 # GoogleTest's source for the suite its preset builds, Python to put the site
 # together and serve it. (Headless Chromium and its WebDriver and Firefox, for
@@ -61,15 +62,36 @@ case "${1:-test}" in
   *) echo "usage: sh tools/deps.sh [run | package | windows | web | test]" >&2; exit 2 ;;
 esac
 
-# Each package once, in the order of the sets: they share some.
+# The test tools Debian 12 lacks, from npm at the versions tools/node/
+# pins, into build-node/ in the tree (as the user, never system-wide): axe-core.
+node_modules() {
+  [ "${1:-test}" = test ] || return 0
+  here=$(cd "$(dirname "$0")/.." && pwd)
+  if ! cmp -s "$here/tools/node/package-lock.json" "$here/build-node/package-lock.json" ||
+     [ ! -f "$here/build-node/node_modules/axe-core/axe.min.js" ]; then
+    rm -rf "$here/build-node"
+    mkdir -p "$here/build-node"
+    cp "$here/tools/node/package.json" "$here/tools/node/package-lock.json" "$here/build-node/"
+    (cd "$here/build-node" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  fi
+}
+
+# Each package once, in the order of the sets: they share some. A package
+# another provides counts as there (nodesource's nodejs has npm in it).
+provided=$(dpkg-query -W -f='${db:Status-Abbrev} ${Provides}\n' 2>/dev/null | sed -n 's/^ii *//p' |
+  tr ',' '\n' | sed 's/(.*//; s/ //g')
 seen=" "
 missing=""
 for p in $packages; do
   case $seen in *" $p "*) continue ;; esac
   seen="$seen$p "
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" ||
+    printf '%s\n' "$provided" | grep -qx "$p" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+if [ -z "$missing" ]; then
+  node_modules "${1:-test}"
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then sudo=""; else sudo="sudo"; fi
 # Installing a mingw-w64 variant switches the machine's x86_64-w64-mingw32-gcc
@@ -103,6 +125,7 @@ if [ -z "$log" ]; then
   echo "Installing:$missing"
   apt_install
   keep_mingw_alternatives "$alternatives"
+  node_modules "${1:-test}"
   exit
 fi
 echo "Installing:$missing (apt's output: $log)"
@@ -112,3 +135,4 @@ if ! apt_install >"$log" 2>&1; then
   exit 1
 fi
 keep_mingw_alternatives "$alternatives"
+node_modules "${1:-test}"
