@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <emscripten.h>
+
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -70,6 +74,101 @@ TEST(WebDialog, EachControlIsDescribedAsTheLayerMadeIt) {
     ASSERT_LT(c.Item, items.size()) << c.Dialog;
     for (const std::string& has : c.Has)
       EXPECT_NE(items[c.Item].find(has), std::string::npos) << c.Dialog << " item " << c.Item << ": " << has << " in " << items[c.Item];
+  }
+}
+
+// A page of one edit, in node: the browser's normalization is node's own.
+EM_JS(void, StandInEdit, (const char16_t* before, const char16_t* inserted, const char16_t* after, int waiting), {
+  function text(at) {
+    var out = "";
+    for (var i = at >> 1; HEAPU16[i] !== 0; ++i) out += String.fromCharCode(HEAPU16[i]);
+    return out;
+  }
+  globalThis.VedanorPage = {
+    change: [text(before), text(inserted), text(after)],
+    waiting: waiting !== 0,
+    value: null,
+    caret: -2,
+    editChange: function (index, part) { return part === 3 ? (this.waiting ? "waiting" : "") : this.change[part]; },
+    setEdit: function (index, value, caret) { this.value = value; this.caret = caret; this.waiting = false; },
+  };
+});
+EM_JS(int, StandInCaret, (), { return VedanorPage.caret; });
+EM_JS(int, StandInValue, (char* buffer, int size),
+      { return VedanorPage.value === null ? -1 : stringToUTF8(VedanorPage.value, buffer, size); });
+
+std::u16string Repeated(std::u16string_view text, std::size_t times) {
+  std::u16string out;
+  for (std::size_t i = 0; i < times; ++i) out.append(text);
+  return out;
+}
+
+// The surname's field of the numerology dialog, told of a change.
+std::size_t surnameLimit = 0;
+std::pair<std::string, int> Fitted(const std::u16string& before, const std::u16string& inserted,
+                                   const std::u16string& after, bool waiting) {
+  UseResources(res::ProgramResources);
+  const TDialogTemplate* dialogTemplate = FindDialogTemplate(res::dlg_Kabbalah);
+  TDialog dialog(nullptr, res::dlg_Kabbalah);
+  new TEdit(&dialog, res::id_Surname, 21);  // the record's 20 characters and the end
+  const std::vector<TControlSpec> specs = ControlSpecs(*dialogTemplate, dialog, {6, 13});
+  web::TWebDialog native;
+  std::size_t surname = 0;
+  for (std::size_t i = 0; i < specs.size(); ++i) {
+    native.MakeControl(i, specs[i]);
+    if (specs[i].Id == res::id_Surname) surname = i;
+  }
+  surnameLimit = specs[surname].MaxChars;
+  StandInEdit(before.c_str(), inserted.c_str(), after.c_str(), waiting ? 1 : 0);
+  native.FitEdit(surname);
+  char value[256] = {};
+  const int length = StandInValue(value, sizeof value);
+  return {length < 0 ? std::string("(left)") : std::string(value, static_cast<std::size_t>(length)), StandInCaret()};
+}
+
+// Whatever the page hands over, a paste waiting in its beforeinput or a field
+// already changed, the field gets what the layer keeps and the caret its place.
+TEST(WebDialog, AnEditKeepsWhatTheLayerKeepsOfHostileText) {
+  struct TCase {
+    const char* Name;
+    std::u16string Before, Inserted, After;
+    bool Waiting;
+    std::string Kept;
+    int Caret;
+  };
+  const TCase cases[] = {
+      {"a paste of CJK, half an emoji and a control", u"", u"Ив中\xD83D\u0001ан", u"", true, "Иван", 4},
+      {"the same already in the field", u"Ив中\xD83D\u0001ан", u"", u"", false, "Иван", 4},
+      {"lone surrogates, DEL, C1 and a tab", u"\xDC00И\x7Fв\x85", u"", u"а\tн\xD800", false, "Иван", 2},
+      {"letters without a byte keep their base", u"Jos\u00e9 ", u"\u674e\u00df", u"", true, "Jose ", 5},
+      {"a decomposed ё and a run of marks", u"Пе", u"\u0308тр\u0301\u0301\u0301\u0308", u"", true, "Пётр", 4},
+      {"300 emoji and a name", u"", Repeated(u"😀", 300) + u"Иванов", u"", true, "Иванов", 6},
+      {"a paste between two parts", u"Пётр ", u"Ив😀ан", u"ов", true, "Пётр Иванов", 9},
+      {"a megabyte of emoji before a name", u"", Repeated(u"😀", 256 * 1024) + u"Иван", u"", true, "Иван", 4},
+      {"a field already right is left alone", u"Иван", u"", u"", false, "(left)", -2},
+      {"a clean paste still goes in", u"Ив", u"ан", u"", true, "Иван", 4},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto [kept, caret] = Fitted(c.Before, c.Inserted, c.After, c.Waiting);
+    EXPECT_EQ(kept, c.Kept);
+    EXPECT_EQ(caret, c.Caret);
+  }
+  // A megabyte after a name: the field full to its limit, whatever the limit.
+  const auto [kept, caret] = Fitted(u"", u"Иванов" + Repeated(u"x", 512 * 1024), u"", true);
+  EXPECT_EQ(kept, "Иванов" + std::string(surnameLimit - 6, 'x'));
+  EXPECT_EQ(caret, static_cast<int>(surnameLimit));
+}
+
+// Not a test of speed: the figure of a megabyte's paste under node, for the notes.
+TEST(WebDialog, AMegabytePasteFigure) {
+  for (const std::u16string& paste : {u"Иванов" + Repeated(u"x", 512 * 1024), Repeated(u"😀", 256 * 1024)}) {
+    const auto start = std::chrono::steady_clock::now();
+    const auto [kept, caret] = Fitted(u"", paste, u"", true);
+    const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    std::printf("1 MB paste under node (%s): %.1f ms, %d characters kept\n", paste[0] == u'И' ? "a name and x" : "emoji",
+                spent.count(), caret);
+    EXPECT_GE(caret, 0);
   }
 }
 

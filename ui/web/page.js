@@ -581,6 +581,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       } else if (item.cls === 'edit') {
         e = el('input', { type: 'text', cls: 'edit' + (item.border ? ' border' : ''), autocomplete: 'off',
                           spellcheck: 'false', autocapitalize: 'off' }, area);
+        e.addEventListener('beforeinput', function (ev) { if (takePaste(e, ev)) push(EV_EDIT, index); });
         e.addEventListener('input', function () { push(EV_EDIT, index); });
       } else if (item.cls === 'list') {
         e = el('div', { role: 'listbox', tabindex: '0', cls: 'list' + (item.border ? ' border' : '') }, area);
@@ -654,10 +655,34 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     return e && (tag === 'INPUT' ? e.tagName === tag : e.getAttribute('role') === tag) ? e : null;
   }
 
-  page.setEdit = function (index, text) {
+  // A paste goes to the program as it came rather than into the field first:
+  // the program reads only as much of it as the field may keep.
+  function takePaste(e, ev) {
+    if (!ev.cancelable || e.pending || !/^insertFrom(Paste|Drop|Yank)$|^insertReplacementText$/.test(ev.inputType)) {
+      return false;
+    }
+    var text = ev.dataTransfer ? ev.dataTransfer.getData('text/plain') : ev.data;
+    if (typeof text !== 'string') return false;
+    ev.preventDefault();
+    e.pending = { before: e.value.slice(0, e.selectionStart), inserted: text, after: e.value.slice(e.selectionEnd) };
+    return true;
+  }
+
+  page.editChange = function (index, part) {
+    var e = control(index, 'INPUT');
+    if (!e) return '';
+    if (part === 3) return e.pending ? 'waiting' : '';
+    if (e.pending) return [e.pending.before, e.pending.inserted, e.pending.after][part];
+    var at = e.selectionEnd === null ? e.value.length : e.selectionEnd;
+    return part === 0 ? e.value.slice(0, at) : part === 2 ? e.value.slice(at) : '';
+  };
+
+  page.setEdit = function (index, text, caret) {
     var e = control(index, 'INPUT');
     if (!e) return;
-    var at = Math.min(e.selectionStart === null ? text.length : e.selectionStart, text.length);
+    var at = caret >= 0 ? caret : e.selectionStart === null ? text.length : e.selectionStart;
+    at = Math.min(at, text.length);
+    e.pending = null;
     e.value = text;
     if (document.activeElement === e) e.setSelectionRange(at, at);
   };

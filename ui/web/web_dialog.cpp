@@ -62,6 +62,20 @@ std::u32string Decomposed(char32_t c) {
   return Utf8ToCodePoints(std::string_view(buffer, static_cast<std::size_t>(length)));
 }
 
+std::u32string Composed(std::u16string_view piece) {
+  // Composing never makes a text more than three times as long.
+  std::u16string out(piece.size() * 3 + 4, u'\0');
+  out.resize(static_cast<std::size_t>(
+      VedanorPageCompose(piece.data(), static_cast<int>(piece.size()), out.data(), static_cast<int>(out.size()))));
+  return Utf16ToCodePoints(out);
+}
+
+std::u16string ChangePart(std::size_t index, int part) {
+  std::u16string text(static_cast<std::size_t>(VedanorPageChangeLength(static_cast<int>(index), part)), u'\0');
+  if (!text.empty()) VedanorPageGetChange(static_cast<int>(index), part, text.data());
+  return text;
+}
+
 std::string Fitted(const std::string& composedUtf8, std::size_t maxChars) {
   return FitToEdit(Utf8ToCodePoints(composedUtf8), maxChars, &Decomposed);
 }
@@ -90,7 +104,7 @@ void TWebDialog::MakeControl(std::size_t index, const TControlSpec& spec) {
 void TWebDialog::ControlsMade() { VedanorPageOpenDialog(Description().c_str()); }
 
 void TWebDialog::SetEditText(std::size_t index, std::string_view win1251) {
-  VedanorPageSetEdit(static_cast<int>(index), Win1251ToUtf8(win1251).c_str());
+  VedanorPageSetEdit(static_cast<int>(index), Win1251ToUtf8(win1251).c_str(), -1);
 }
 
 std::string TWebDialog::EditText(std::size_t index, std::size_t maxChars) { return Fitted(PageText(index), maxChars); }
@@ -109,11 +123,21 @@ void TWebDialog::Focus(std::size_t index) { VedanorPageFocus(static_cast<int>(in
 
 int TWebDialog::FocusedControl() { return VedanorPageEventFocus(); }
 
+// A paste arrives from the page's beforeinput as it came, before the field
+// holds it; any other change (a key, an input method, a drop the page could
+// not stop) after the field has it. Either way only as much is read as can
+// be kept, and the caret goes where the layer says.
 void TWebDialog::FitEdit(std::size_t index) {
   if (index >= MaxChars.size()) return;
-  const std::string typed = PageText(index);
-  const std::string fitted = Win1251ToUtf8(Fitted(typed, MaxChars[index]));
-  if (fitted != typed) VedanorPageSetEdit(static_cast<int>(index), fitted.c_str());
+  const std::u16string before = ChangePart(index, 0), inserted = ChangePart(index, 1), after = ChangePart(index, 2);
+  const bool waiting = VedanorPageChangeLength(static_cast<int>(index), 3) > 0;
+  const TFittedEdit fitted = FitEditChange({before, inserted, after}, MaxChars[index], &Composed, &Decomposed);
+  std::u16string kept;
+  for (const char c : fitted.Text) kept += static_cast<char16_t>(detail::DecodeWin1251(static_cast<unsigned char>(c)));
+  if (!waiting && kept.size() == before.size() + after.size() && kept.compare(0, before.size(), before) == 0 &&
+      kept.compare(before.size(), after.size(), after) == 0)
+    return;
+  VedanorPageSetEdit(static_cast<int>(index), Win1251ToUtf8(fitted.Text).c_str(), static_cast<int>(fitted.Caret));
 }
 
 int TWebDialog::Wait(TDialogRun& run) {

@@ -35,11 +35,10 @@ class TWebDialog : public TNativeDialog {
   }
   // Starts the description with the dialog's own frame, in the font of these units.
   void Describe(const TDialogTemplate& dialogTemplate, TBaseUnits units);
-
- private:
-  // An edit changed: what it may hold goes back to it.
+  // An edit changed or a paste waits: what it may hold goes back to it.
   void FitEdit(std::size_t index);
 
+ private:
   TJson Json;
   std::vector<std::size_t> MaxChars;
   bool Ended = false;

@@ -17,7 +17,21 @@ EM_ASYNC_JS(int, MessageBoxAsync, (const char* json), { return await VedanorPage
 EM_JS(void, VedanorPageOpenDialog, (const char* json), { VedanorPage.openDialog(UTF8ToString(json)); });
 EM_ASYNC_JS(int, DialogEventAsync, (), { return await VedanorPage.dialogEvent(); });
 EM_JS(void, VedanorPageCloseDialog, (), { VedanorPage.closeDialog(); });
-EM_JS(void, VedanorPageSetEdit, (int index, const char* utf8), { VedanorPage.setEdit(index, UTF8ToString(utf8)); });
+EM_JS(void, VedanorPageSetEdit, (int index, const char* utf8, int caret),
+      { VedanorPage.setEdit(index, UTF8ToString(utf8), caret); });
+EM_JS(int, VedanorPageChangeLength, (int index, int part), { return VedanorPage.editChange(index, part).length; });
+EM_JS(void, VedanorPageGetChange, (int index, int part, char16_t* buffer), {
+  var text = VedanorPage.editChange(index, part);
+  for (var i = 0; i < text.length; ++i) HEAPU16[(buffer >> 1) + i] = text.charCodeAt(i);
+});
+EM_JS(int, VedanorPageCompose, (const char16_t* piece, int units, char16_t* out, int room), {
+  var text = "";
+  for (var i = 0; i < units; ++i) text += String.fromCharCode(HEAPU16[(piece >> 1) + i]);
+  text = text.normalize('NFC');
+  var length = Math.min(text.length, room);
+  for (var j = 0; j < length; ++j) HEAPU16[(out >> 1) + j] = text.charCodeAt(j);
+  return length;
+});
 EM_JS(int, VedanorPageEditLength, (int index), { return lengthBytesUTF8(VedanorPage.getEdit(index)); });
 EM_JS(int, VedanorPageGetEdit, (int index, char* buffer, int size),
       { return stringToUTF8(VedanorPage.getEdit(index), buffer, size); });

@@ -33,7 +33,15 @@ void VedanorPageOpenDialog(const char* json);
 int VedanorPageDialogEvent();
 void VedanorPageCloseDialog();
 // A dialog's controls go by their index in the template.
-void VedanorPageSetEdit(int index, const char* utf8);
+// The caret after the text's first `caret` characters, or where it was when -1.
+void VedanorPageSetEdit(int index, const char* utf8, int caret);
+// An edit's change in UTF-16 as the page has it: part 0 the text before the
+// caret's new place, 1 what a paste puts there (not yet in the field), 2 the
+// text after; part 3 is not empty while a paste waits for the program.
+int VedanorPageChangeLength(int index, int part);
+void VedanorPageGetChange(int index, int part, char16_t* buffer);
+// A piece of UTF-16 composed (NFC) into out, at most room units; its length.
+int VedanorPageCompose(const char16_t* piece, int units, char16_t* out, int room);
 // The length in bytes of what VedanorPageGetEdit gives.
 int VedanorPageEditLength(int index);
 // The edit's text as UTF-8, composed (NFC), into buffer; its length in bytes.
