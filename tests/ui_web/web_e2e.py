@@ -575,8 +575,10 @@ def trap_keys(person):
     person.press("Escape")
     person.back_to_main("trap-numerology-done")
 
-    # With no box open the page keeps only its own keys: Tab leaves it from
-    # the main window, Shift+Tab comes back, and the menu bar lets Tab by.
+
+def tab_leaves_the_page(person):
+    """With no box open the page keeps only its own keys: Tab leaves it from
+    the main window, Shift+Tab comes back, and the menu bar lets Tab by."""
     check("Alt+F (not a menu's) and Tab with no box: the browser's", person.keys_kept("Alt+f", "Tab"), [False, False])
     check("the focus after Tab from the main window, out of the page", person.session.script(
         "var e = document.activeElement; return e === document.body || !document.hasFocus() || e.outerHTML.slice(0, 80)"),
@@ -866,6 +868,7 @@ def run(site, out_dir, log):
         about_and_help_by_keys(person)
         nothing_starts_over_a_box(person)
         trap_keys(person)
+        tab_leaves_the_page(person)
         window_frame(person)
         menu_keys(person)
         exit_twice(person)
