@@ -99,6 +99,11 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       if (top && (e.target === top.dialog || !top.dialog.contains(e.target))) e.preventDefault();
     }, true);
     document.addEventListener('keyup', altUp, true);
+    // Ctrl+C over a box: Firefox sends the copy to the body when nothing is selected, Chromium to the focus.
+    document.addEventListener('copy', function (e) {
+      var top = dialogs[dialogs.length - 1];
+      if (top && top.copy) top.copy(e);
+    });
     document.addEventListener('pointerdown', function (e) {
       if (openPopup && !menubar.contains(e.target)) closeMenus(false);
     }, true);
@@ -532,12 +537,12 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         if (b.answer === box.def) first = button;
       });
       // Ctrl+C copies the whole box as the desktop's do; a selection made in it is copied as it is.
-      modal.dialog.addEventListener('copy', function (e) {
+      modal.copy = function (e) {
         var selected = String(window.getSelection());
         if (selected || !e.clipboardData) return;
         e.clipboardData.setData('text/plain', box.copy);
         e.preventDefault();
-      });
+      };
       // The arrows between the buttons; Enter and Esc come as the modal's own answers.
       modal.dialog.addEventListener('keydown', function (e) {
         var act = dialogs[dialogs.length - 1] === modal && !e.defaultPrevented &&
