@@ -655,15 +655,13 @@ std::vector<HWND> DisableThreadWindows() {
 int OwnBox(HINSTANCE instance, HWND owner, const char* text, const char* caption, unsigned style,
            const char* description, std::vector<HWND>& modals) {
   const TBoxLayout layout = BoxLayoutFor(style);
-  // A box that warns or tells of an error is an alert to a reader, the others dialogs.
-  const bool alert = layout.Icon == TBoxIcon::Hand || layout.Icon == TBoxIcon::Exclamation;
   TOwnBox box{layout,
               ToWide(text != nullptr ? text : ""),
               ToWide(caption != nullptr ? caption : ""),
               ToWide(BoxAsText(caption, text, style, "\r\n")),
               ToWide(ReaderText(text)),
               description != nullptr ? ToWide(description) : std::wstring(),
-              alert ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_DIALOG,
+              layout.IsAlert() ? ROLE_SYSTEM_ALERT : ROLE_SYSTEM_DIALOG,
               owner,
               modals,
               instance};
