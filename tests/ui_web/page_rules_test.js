@@ -183,7 +183,30 @@ table('modalPlace', [
    { zoom: 1, x: 451, y: 296 }],
   ['left of the viewport: pulled in', [BOX, 1, { width: 1280, height: 800 }, { left: -50, top: 20 }, { x: 10, y: 0 }],
    { zoom: 1, x: 4, y: 20 }],
+  ['a narrow screen: never scaled, however the main window is', [BOX, 0.7, { width: 320, height: 640 },
+   { left: 4, top: 200 }, { x: 36, y: 36 }, true], { zoom: 1, x: 29, y: 225 }],
+  ['a narrow screen, wider than the viewport: at its left', [{ width: 400, height: 100 }, 0.7,
+   { width: 320, height: 640 }, { left: 4, top: 200 }, null, true], { zoom: 1, x: 4, y: 270 }],
+  ['a narrow screen, taller than the viewport: from its top', [{ width: 300, height: 900 }, 0.7,
+   { width: 320, height: 640 }, { left: 4, top: 200 }, { x: 36, y: 36 }, true], { zoom: 1, x: 16, y: 4 }],
 ], rules.modalPlace);
+
+table('narrowScreen', [
+  ['the main window scaled down', [0.8], true],
+  ['at its own size', [1], false],
+], rules.narrowScreen);
+
+table('textSize', [
+  ['a narrow screen: small text raised to 16 px', [10.67, true], 16],
+  ['a narrow screen: large text kept', [20, true], 20],
+  ['a wide screen: the dialog font as it is', [10.67, false], 10.67],
+], rules.textSize);
+
+table('fitsAcross', [
+  ['4 px free each side', [352, 360], true],
+  ['a pixel over', [353, 360], false],
+  ['Help at 16 px on a phone', [575, 360], false],
+], rules.fitsAcross);
 
 console.log(`${ran - failed} of ${ran} cases hold`);
 process.exit(failed ? 1 : 0);

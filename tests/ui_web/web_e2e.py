@@ -10,7 +10,10 @@ The first visit runs at 1280 x 800 from the keyboard (the Russian letters and,
 for some commands, the same keys in the Latin layout), with the mouse for
 About and Help; the program is ended with «Да» and started again from the
 page. Then the server is stopped and the second visit, from the service
-worker's cache alone, runs the commands again at 360 x 640 by touch and keys.
+worker's cache alone, runs the commands again at 360 x 640 by touch and keys,
+and at 320 x 568. In every state axe-core must find nothing, and on the phone
+every box's and dialog's text must be 16 px as rendered, every target 24 x 24,
+and nothing but the picture scroll sideways.
 OUTPUT_DIR receives a screenshot of every step and the transcript web-e2e.log.
 """
 
@@ -35,7 +38,9 @@ import webdriver  # noqa: E402
 import vedanor_e2e as oracle  # noqa: E402
 from vedanor_e2e import Failure, check, check_reading  # noqa: E402
 
-TOTAL_SECONDS = 150
+TOTAL_SECONDS = 220
+# axe-core as tools/deps.sh puts it in the tree, at the version tools/node/ pins.
+AXE = HERE.parent.parent / "build-node" / "node_modules" / "axe-core" / "axe.min.js"
 CLOSE_BOX = "Закрыть"
 ENDED = "Веданор завершил работу."
 RESTART = "Запустить снова"
@@ -105,6 +110,113 @@ RING_PROBE = """
 """
 
 
+# What axe-core finds against WCAG 2.2 A and AA and its best practices, in the page as it is now.
+AXE_RUN = """
+    var done = arguments[arguments.length - 1];
+    axe.run(document, {runOnly: {type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa', 'wcag22aa',
+                                                        'best-practice']}, resultTypes: ['violations']})
+      .then(function (r) {
+        done(r.violations.map(function (v) {
+          return {id: v.id, impact: v.impact, help: v.help,
+                  nodes: v.nodes.map(function (n) { return n.target.join(' ') + ': ' + n.failureSummary; })};
+        }));
+      }, function (e) { done([{id: 'axe failed', impact: 'error', help: String(e), nodes: []}]); });
+"""
+
+# A phone's bar, in the top box or dialog (or the main window with its open
+# menu when none is up), as rendered: every text at least 16 CSS px (the
+# computed size times the zoom it is under), every target 24 x 24, nothing
+# scrolling or cut off sideways but the picture, which keeps its rows; each
+# piece of flowing prose whole on one line; a dialog laid out in one column
+# with each text above the control it names and the buttons below all else.
+PHONE_PROBE = """
+    var READABLE = 16, TARGET = 24, faults = [], texts = [], targets = [], view = innerWidth;
+    var open = document.querySelectorAll('dialog[open]'), top = open[open.length - 1] || null;
+    var scope = top || document.querySelector('.stage');
+    function shown(e) { return e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden'; }
+    function what(e) {
+      var t = (e.getAttribute('aria-label') || e.textContent || '').trim().replace(/\\s+/g, ' ').slice(0, 24);
+      return e.tagName.toLowerCase() + (e.className ? '.' + String(e.className).trim().split(/\\s+/).join('.') : '') +
+             (t ? ' ' + JSON.stringify(t) : '');
+    }
+    function across(e, r) {
+      if (!e.closest('.picture') && (r.left < -0.5 || r.right > view + 0.5))
+        faults.push('out of the screen across (' + r.left.toFixed(1) + ' to ' + r.right.toFixed(1) + '): ' + what(e));
+    }
+    function lines(node) {
+      var range = document.createRange(), tops = [];
+      range.selectNodeContents(node);
+      Array.prototype.forEach.call(range.getClientRects(), function (r) {
+        if (r.width >= 1 && tops.every(function (t) { return Math.abs(t - r.top) > 2; })) tops.push(r.top);
+      });
+      return tops.length;
+    }
+    if (top) {
+      var walk = document.createTreeWalker(top, NodeFilter.SHOW_TEXT);
+      for (var t = walk.nextNode(); t; t = walk.nextNode()) {
+        var p = t.parentElement;
+        if (!t.data.trim() || p.closest('.unseen') || !shown(p)) continue;
+        var px = parseFloat(getComputedStyle(p).fontSize) * (p.currentCSSZoom || 1);
+        texts.push(px);
+        if (px < READABLE - 0.01) faults.push('text of ' + px.toFixed(2) + ' px: ' + what(p));
+        across(p, p.getBoundingClientRect());
+        if (p.closest('.flowing') && lines(t) > 1) faults.push('a piece of prose broken across lines: ' + JSON.stringify(t.data));
+      }
+    }
+    scope.querySelectorAll('button, input, [role=menuitem], [role=option], [role=listbox]').forEach(function (e) {
+      if (!shown(e)) return;
+      var r = e.getBoundingClientRect();
+      across(e, r);
+      if (e.getAttribute('role') === 'listbox') return;
+      targets.push([r.width, r.height]);
+      if (r.width < TARGET - 0.01 || r.height < TARGET - 0.01)
+        faults.push('a target of ' + r.width.toFixed(1) + ' x ' + r.height.toFixed(1) + ': ' + what(e));
+    });
+    var page = document.scrollingElement;
+    if (page.scrollWidth > page.clientWidth + 1) faults.push('the page scrolls sideways: ' + page.scrollWidth + ' > ' + page.clientWidth);
+    var pictures = [];
+    scope.querySelectorAll('*').forEach(function (e) {
+      if (!shown(e) || e.closest('.unseen')) return;
+      var s = getComputedStyle(e), wide = e.scrollWidth > e.clientWidth + 1, tall = e.scrollHeight > e.clientHeight + 1;
+      if (e.classList.contains('picture')) {
+        var rows = e.textContent.split('\\n').length;
+        pictures.push({rows: lines(e.firstChild), of: rows, scrolls: wide});
+        if (lines(e.firstChild) !== rows) faults.push('a picture of ' + rows + ' rows shown in ' + lines(e.firstChild));
+        if (wide && tall && s.overflowY !== 'visible') faults.push('the picture scrolls both ways');
+        return;
+      }
+      if (wide && s.overflowX !== 'visible') faults.push('scrolls or cuts sideways (' + e.scrollWidth + ' > ' + e.clientWidth + '): ' + what(e));
+    });
+    var column = top ? top.querySelector('.area.column') : null;
+    if (column) {
+      top.querySelectorAll('[aria-labelledby]').forEach(function (e) {
+        var label = document.getElementById(e.getAttribute('aria-labelledby'));
+        if (e === top || !label || !shown(e)) return;
+        if (label.getBoundingClientRect().bottom > e.getBoundingClientRect().top + 0.5)
+          faults.push('in one column, the name not above its control: ' + what(label) + ' over ' + what(e));
+      });
+      var buttons = column.querySelectorAll('.push'), last = 0;
+      Array.prototype.forEach.call(column.children, function (e) {
+        if (shown(e) && !e.querySelector('.push') && !e.classList.contains('push')) last = Math.max(last, e.getBoundingClientRect().bottom);
+      });
+      buttons.forEach(function (b) {
+        if (b.getBoundingClientRect().top < last - 0.5) faults.push('in one column, a button above the rest: ' + what(b));
+      });
+    }
+    return {faults: faults, texts: texts, targets: targets, pictures: pictures, column: !!column,
+            flowing: top ? top.querySelectorAll('.flowing').length : 0, view: view,
+            scale: devicePixelRatio};
+"""
+
+# The dialogs whose places do not fit across a phone, at 16 px.
+ONE_COLUMN = {" Справка", " Сонник", " Кабалистика"}
+
+
+def squeezed(text):
+    """Words as they follow each other, however the lines fall."""
+    return " ".join(text.split())
+
+
 class Thing:
     """An element as an assistive tool sees it."""
 
@@ -124,6 +236,10 @@ class Person:
         self.log = log
         self.deadline = deadline
         self.shots = 0
+        self.phone = False      # a narrow viewport: the phone's bar is checked in every state
+        self.flowed = False     # the last box's prose flowing
+        self.axe_states = 0
+        self.smallest = []
 
     # What is there ------------------------------------------------------
 
@@ -154,7 +270,34 @@ class Person:
         self.shots += 1
         path = self.out_dir / f"{self.shots:02d}-{name}.png"
         self.session.screenshot(path)
+        self.judge(name)
         return path
+
+    def judge(self, state):
+        """Each state the run shows: no violation axe-core finds, and on a phone our bar of 16 px and 24 px."""
+        if not self.session.script("return typeof axe === 'object'"):
+            self.session.script(AXE.read_text(encoding="utf-8"))
+        found = self.session.async_script(AXE_RUN)
+        if found:
+            raise Failure(f"{state}: axe-core finds " + "; ".join(
+                f"{v['id']} ({v['impact']}: {v['help']}) at {v['nodes'][:3]}" for v in found))
+        self.axe_states += 1
+        if not self.phone:
+            return
+        got = self.session.script(PHONE_PROBE)
+        if got["faults"]:
+            raise Failure(f"{state} at {got['view']} CSS px: " + "; ".join(got["faults"][:8]))
+        caption = self.session.script("var d = document.querySelectorAll('dialog[open]'); d = d[d.length - 1];"
+                                      "return d && d.querySelector('.area') ? d.querySelector('.title').textContent : null")
+        if caption in ONE_COLUMN and got["view"] <= 360:
+            check(f"{state} at {got['view']} CSS px: the dialog in one column", got["column"], True)
+        if got["texts"]:
+            self.smallest.append(min(got["texts"]))
+        self.log(f"{state} at {got['view']} CSS px x {got['scale']}: text {min(got['texts'], default=0):.2f} px and up, "
+                 f"targets from {min((w for w, _ in got['targets']), default=0):.1f} x "
+                 f"{min((h for _, h in got['targets']), default=0):.1f}"
+                 + (f", flowing {got['flowing']}" if got["flowing"] else "") + (", one column" if got["column"] else "")
+                 + "".join(f", picture {p['rows']} rows" + (" scrolled" if p["scrolls"] else "") for p in got["pictures"]))
 
     def press(self, *keys):
         self.session.keys(*keys)
@@ -247,12 +390,17 @@ class Person:
         shown = self.session.find_all(".boxtext", dialog)
         check(f"{what}: one text", len(shown), 1)
         said = shown[0].text
+        # On a phone too narrow for its lines, its prose flowing: the same words, broken words whole.
+        self.flowed = "flowing" in shown[0].attribute("class").split()
         if text is not None:
-            check(f"{what}: text", said, text)
+            check(f"{what}: text" + (", flowing" if self.flowed else ""), squeezed(said) if self.flowed else said,
+                  squeezed(oracle.spoken(text)) if self.flowed else text)
         described = self.session.find_all(f"#{dialog.attribute('aria-describedby')}", dialog)
         check(f"{what}: described by one text", len(described), 1)
         told = described[0].property("textContent")
-        if heard is None:
+        if heard is None and self.flowed:
+            check(f"{what}: told a reader what flows", squeezed(told), squeezed(said))
+        elif heard is None:
             check(f"{what}: told a reader", told, re.sub(r"(?<=[^\W\d_])-\n(?=[^\W\d_])", "", said))
         else:
             check(f"{what}: told a reader {heard(said)!r}...", told.startswith(heard(said)), True)
@@ -304,7 +452,12 @@ def casting(person, numbers, readings, menu_key="в", item_key="г"):
     person.log(f"the picture shows hexagram {number}")
     person.press("Enter")
     reading = person.box("casting reading", "casting-reading", " Гексаграммы")
-    check_reading(number, reading, readings)
+    if person.flowed:
+        first = readings[number][2]
+        check(f"casting reading, flowing: it starts as hexagram {number}'s",
+              squeezed(reading).startswith(squeezed(first.removesuffix("-"))), True)
+    else:
+        check_reading(number, reading, readings)
     person.press("Enter")
     if number in oracle.UNLUCKY:
         person.box("casting warning", "casting-warning", " Внимание!", oracle.WARNING, alert=True)
@@ -716,9 +869,9 @@ def update_picked_up(person, site, port, work):
 # The runs ---------------------------------------------------------------------
 
 
-def viewport(session, width, height, mobile):
+def viewport(session, width, height, mobile, device_scale=None):
     session.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setDeviceMetricsOverride", "params": {
-        "width": width, "height": height, "deviceScaleFactor": 2 if mobile else 1, "mobile": mobile}})
+        "width": width, "height": height, "deviceScaleFactor": device_scale or (2 if mobile else 1), "mobile": mobile}})
     session.call("POST", "/goog/cdp/execute", {"cmd": "Emulation.setTouchEmulationEnabled", "params": {
         "enabled": mobile, "maxTouchPoints": 5 if mobile else 1}})
 
@@ -881,6 +1034,7 @@ def run(site, out_dir, log):
         server.stop()
         log("server stopped")
         viewport(session, 360, 640, True)
+        person.phone = True
         box = start_page(person, server.url, "second visit, no server, 360 x 640")
         centred(person, box, 360)
         person.shot("offline-started")
@@ -888,7 +1042,18 @@ def run(site, out_dir, log):
         casting(person, numbers, readings, "в", "г")
         numerology(person, refusals=True)
         about_and_help_by_keys(person)
+        # The narrowest phone, at three device pixels to the CSS pixel.
+        viewport(session, 320, 568, True, 3)
+        box = start_page(person, server.url, "no server, 320 x 568")
+        centred(person, box, 320)
+        person.shot("phone-320")
+        casting(person, numbers, readings)
+        numerology(person)
+        dream_book(person)
+        about_and_help_by_keys(person)
         exit_twice(person)
+        log(f"axe-core: no violation in {person.axe_states} states; on a phone the smallest text "
+            f"{min(person.smallest):.2f} px")
         with tempfile.TemporaryDirectory(prefix="vedanor-web-update-") as work:
             update_picked_up(person, site, server.httpd.server_address[1], Path(work))
         log("PASSED")

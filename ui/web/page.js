@@ -10,14 +10,14 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
 (function (page, rules) {
   'use strict';  // here, not for the whole file: the site carries this script with the program's runtime
   var stage, win, menubar, client, canvas, paintList = null, icons = {}, mainInfo = null;
-  var scale = 1;
+  var scale = 1, narrow = false;
   var waiter = null;          // the message loop's wait for a command
   var enabled = true;
   var dialogs = [];           // open dialogs and boxes, the top one last
   var ended = false;
   var uid = 0;
 
-  var UI_FONT = '13px Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
+  var UI_FACES = 'Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
   var EV_COMMAND = 1, EV_CLOSE = 2, EV_PRESS = 3, EV_KEY = 4, EV_EDIT = 5, EV_CLOSEBOX = 6;
 
   function el(tag, attrs, parent) {
@@ -51,8 +51,17 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     if (!mainInfo) return;
     var room = Math.min(window.innerWidth, document.documentElement.clientWidth || window.innerWidth);
     scale = rules.windowScale(room, mainInfo.w);
+    narrow = rules.narrowScreen(scale);
     win.style.zoom = scale;
     win.style.setProperty('--unzoom', 1 / scale);
+    // On a phone the caption's and the menu's targets grow to TARGET px as
+    // seen, and the window with them: the client area keeps its size.
+    var root = document.documentElement, bar = win.querySelector('.titlebar');
+    root.classList.remove('narrow');
+    var bars = bar.offsetHeight + menubar.offsetHeight;
+    root.classList.toggle('narrow', narrow);
+    win.style.setProperty('--target', rules.TARGET / scale + 'px');
+    win.style.height = mainInfo.h + bar.offsetHeight + menubar.offsetHeight - bars + 'px';
     // Nothing to draw before the program's first paint, which follows in the
     // same task: the canvas is sized and drawn once.
     if (paintList) drawCanvas();
@@ -359,9 +368,11 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
 
   // Fonts of dialogs ---------------------------------------------------------
 
+  // On a phone at least READABLE px: the program lays the dialog out in
+  // that font, as it measures it.
   function dialogFont(font) {
-    if (font.face) return (font.pt * 4 / 3).toFixed(2) + 'px "' + font.face + '", Arial, "Liberation Sans", "DejaVu Sans", sans-serif';
-    return UI_FONT;
+    var px = rules.textSize(font.face ? font.pt * 4 / 3 : 13, narrow).toFixed(2) + 'px ';
+    return px + (font.face ? '"' + font.face + '", ' : '') + UI_FACES;
   }
 
   var measurer = null;
@@ -421,6 +432,12 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   // Shown once it is filled: the focus goes straight to where it belongs, so
   // that a reader announces the box once, not the close box first.
   Modal.prototype.show = function () {
+    // Laid out for the screen before it opens and takes the focus.
+    if (this.layout) {
+      this.dialog.classList.add('measured');
+      this.layout({ width: window.innerWidth, height: window.innerHeight });
+      this.dialog.classList.remove('measured');
+    }
     var to = this.preferred || this.dialog;
     to.setAttribute('autofocus', '');
     // With nothing else to focus (Help) the dialog itself, not its close box.
@@ -434,14 +451,24 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   };
 
   Modal.prototype.place = function () {
+    var view = { width: window.innerWidth, height: window.innerHeight };
+    // A box or dialog laid out for a phone's room, or again in its own lines and places.
+    if (this.layout) this.layout(view);
     // The frame's own size in its CSS pixels, which its zoom leaves alone.
     var natural = { width: this.frame.offsetWidth, height: this.frame.offsetHeight };
-    var view = { width: window.innerWidth, height: window.innerHeight };
-    var to = rules.modalPlace(natural, scale, view, client.getBoundingClientRect(), this.at);
+    var to = rules.modalPlace(natural, scale, view, client.getBoundingClientRect(), this.at, narrow);
     this.frame.style.zoom = to.zoom;
     this.frame.style.setProperty('--unzoom', 1 / to.zoom);
     this.dialog.style.left = to.x + 'px';
     this.dialog.style.top = to.y + 'px';
+  };
+
+  // Its width in its own lines and places, however narrow the screen holds it.
+  Modal.prototype.naturalWidth = function () {
+    this.frame.classList.add('natural');
+    var width = this.frame.offsetWidth;
+    this.frame.classList.remove('natural');
+    return width;
   };
 
   // Where Tab goes: the controls that take it, in their order.
@@ -524,7 +551,8 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         icon.innerHTML = '<svg viewBox="0 0 32 32" width="32" height="32">' + ICONS[box.icon] + '</svg>';
       }
       // The text as drawn, and apart from it what a reader hears of it.
-      el('div', { cls: 'boxtext', 'aria-hidden': 'true', text: box.text.replace(/\r\n/g, '\n') }, row);
+      var lines = box.text.replace(/\r\n/g, '\n');
+      var shown = el('div', { cls: 'boxtext' + (box.flow ? '' : ' picture'), 'aria-hidden': 'true', text: lines }, row);
       var textId = newId('text');
       el('div', { id: textId, cls: 'unseen', text: box.reader.replace(/\r\n/g, '\n') }, row);
       modal.dialog.setAttribute('aria-describedby', textId);
@@ -551,6 +579,30 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         e.preventDefault();
         made[act.focus].focus();
       });
+      // Its own lines where they fit across the screen, as on the desktop;
+      // on a phone too narrow for them its prose flows, each paragraph
+      // ending a line only where the layer's rule lets it. A picture keeps
+      // its rows and scrolls sideways.
+      var flowing = false;
+      modal.layout = function (view) {
+        if (!box.flow) return;
+        if (flowing) {
+          shown.classList.remove('flowing');
+          shown.textContent = lines;
+          flowing = false;
+        }
+        if (!narrow || rules.fitsAcross(modal.naturalWidth(), view.width)) return;
+        shown.textContent = '';
+        box.flow.forEach(function (pieces) {
+          var paragraph = el('p', {}, shown);
+          pieces.forEach(function (piece, i) {
+            if (i) el('wbr', {}, paragraph);
+            paragraph.appendChild(document.createTextNode(piece));
+          });
+        });
+        shown.classList.add('flowing');
+        flowing = true;
+      };
       modal.preferred = first || made[0];
       modal.show();
     });
@@ -613,6 +665,43 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         names.push(item.label);
       }
     });
+    // Where its places do not fit across a phone, one column in the tab
+    // order: each text above the control it names, the buttons at the
+    // bottom, word-wrapped text flowing. Its places wherever they fit.
+    var buttonRow = null, column = false;
+    var places = function (on) {
+      column = on;
+      modal.frame.classList.toggle('column', on);
+      area.classList.toggle('column', on);
+      area.style.width = on ? '' : d.w + 'px';
+      area.style.height = on ? '' : d.h + 'px';
+      d.items.forEach(function (item, index) {
+        var e = elements[index];
+        e.style.left = on ? '' : item.x + 'px';
+        e.style.top = on ? '' : item.y + 'px';
+        e.style.width = on ? '' : item.w + 'px';
+        e.style.height = on && item.cls !== 'list' ? '' : item.h + 'px';
+      });
+      if (!on) {
+        elements.forEach(function (e) { area.appendChild(e); });
+        if (buttonRow) buttonRow.remove();
+        return;
+      }
+      d.items.forEach(function (item, index) {
+        if (names.indexOf(index) >= 0) return;  // it goes with the control it names
+        if (item.label >= 0) area.appendChild(elements[item.label]);
+        if (item.cls !== 'button') return area.appendChild(elements[index]);
+        if (!buttonRow) buttonRow = el('div', { cls: 'columnbuttons' });
+        buttonRow.appendChild(elements[index]);
+      });
+      if (buttonRow) area.appendChild(buttonRow);
+    };
+    // Its controls move only when the layout changes: a focused one moved would lose the focus.
+    modal.layout = function (view) {
+      var wanted = narrow && !rules.fitsAcross(d.w + modal.naturalWidth() - area.offsetWidth, view.width);
+      if (wanted !== column) places(wanted);
+      modal.frame.style.width = column ? view.width - 8 + 'px' : '';
+    };
     // What the dialog says beside its fields' names (About's lines, the
     // casting's prompt, Help's text) is its description, heard as it opens.
     var told = [];

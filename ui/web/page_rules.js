@@ -146,13 +146,26 @@ var VedanorRules = (function () {
   // The main window is never wider than the room the page has, and never enlarged.
   function windowScale(room, width) { return Math.min(1, room / width); }
 
+  // A screen narrower than the main window (a phone): the window is scaled
+  // down, but boxes and dialogs are laid out for the room instead, their
+  // text never under READABLE CSS px, their targets never under TARGET.
+  var READABLE = 16, TARGET = 24;
+  function narrowScreen(scale) { return scale < 1; }
+  function textSize(px, narrow) { return narrow ? Math.max(px, READABLE) : px; }
+
+  // Whether something of this width fits across the viewport with 4 px free
+  // each side: a box that does keeps its own lines, a dialog its layout.
+  function fitsAcross(width, viewWidth) { return width <= viewWidth - 8; }
+
   // Where a modal goes and how far it is scaled: at most as the main window,
   // and smaller still where the viewport is too small for it, 4 px kept
-  // free all round. natural: its own size; view: the viewport's; area: the
-  // main window's client area on the page; at: its place in that area, in
-  // the main window's pixels, or null to centre it.
-  function modalPlace(natural, scale, view, area, at) {
-    var zoom = Math.min(scale, (view.width - 8) / natural.width, (view.height - 8) / natural.height);
+  // free all round; on a narrow screen never scaled, laid out for the room,
+  // and one taller than the viewport scrolls from its top. natural: its own
+  // size; view: the viewport's; area: the main window's client area on the
+  // page; at: its place in that area, in the main window's pixels, or null
+  // to centre it.
+  function modalPlace(natural, scale, view, area, at, narrow) {
+    var zoom = narrow ? 1 : Math.min(scale, (view.width - 8) / natural.width, (view.height - 8) / natural.height);
     var w = natural.width * zoom, h = natural.height * zoom;
     var x = at ? area.left + at.x * scale : (view.width - w) / 2;
     var y = at ? area.top + at.y * scale : (view.height - h) / 2;
@@ -162,6 +175,7 @@ var VedanorRules = (function () {
 
   return { KEY_ENTER: KEY_ENTER, KEY_ESCAPE: KEY_ESCAPE, mnemonic: mnemonic, letterOf: letterOf, menuKey: menuKey,
            modalKey: modalKey, tabStep: tabStep, boxKey: boxKey, typedRow: typedRow, listKey: listKey, windowScale: windowScale,
+           READABLE: READABLE, TARGET: TARGET, narrowScreen: narrowScreen, textSize: textSize, fitsAcross: fitsAcross,
            modalPlace: modalPlace };
 })();
 

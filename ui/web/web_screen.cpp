@@ -96,7 +96,19 @@ int TWebScreen::ShowDescribedBox(TWindow*, const char* text, const char* caption
   json.Close(']').Key("def").Number(layout.DefaultAnswer).Key("esc").Number(layout.EscapeAnswer);
   json.Key("copy").String(BoxAsText(caption, text, style, "\n"));
   // What a screen reader hears: the words for a picture, else the text with its broken words whole.
-  json.Key("reader").String(description != nullptr ? std::string(description) : ReaderText(text)).Close('}');
+  json.Key("reader").String(description != nullptr ? std::string(description) : ReaderText(text));
+  // Where the screen is too narrow for its lines a box's prose flows by the
+  // layer's rule; a picture never does.
+  if (description == nullptr) {
+    json.Key("flow").Open('[');
+    for (const std::vector<std::string>& paragraph : FlowingText(text)) {
+      json.Open('[');
+      for (const std::string& piece : paragraph) json.String(piece);
+      json.Close(']');
+    }
+    json.Close(']');
+  }
+  json.Close('}');
   const int answer = VedanorPageMessageBox(json.Str().c_str());
   return answer != 0 ? answer : layout.AnswerWithoutButton;
 }
