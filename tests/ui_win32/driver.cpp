@@ -4,7 +4,8 @@
 // answer a line on stdout (UTF-8). The scenario that decides what is right
 // runs outside (win32_e2e.py).
 //
-//   windows                      the program's visible top-level windows, described
+//   windows                      the program's visible top-level windows, described (an edit
+//                                with the name a screen reader is told)
 //   post HWND MSG WPARAM LPARAM  PostMessageW
 //   send HWND MSG WPARAM LPARAM  SendMessageTimeoutW, 5 s; the result
 //   sendlater HWND MSG WPARAM LPARAM   the same from another thread, the result logged later
@@ -24,6 +25,7 @@
 #define WIN32_LEAN_AND_MEAN
 #define UNICODE
 #include <windows.h>
+#include <oleacc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,6 +53,31 @@ std::wstring Wide(const std::string& text) {
   std::wstring out(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), size);
   return out;
+}
+
+// What a screen reader is told a control is called: the name of its client
+// object, through Windows' accessibility layer, loaded as a reader loads it.
+std::wstring ReaderName(HWND control) {
+  using TFromWindow = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+  using TFree = void(WINAPI*)(BSTR);
+  static const HMODULE oleacc = LoadLibraryW(L"oleacc.dll");
+  static const HMODULE oleaut = LoadLibraryW(L"oleaut32.dll");
+  static const auto fromWindow = reinterpret_cast<TFromWindow>(
+      reinterpret_cast<void*>(GetProcAddress(oleacc, "AccessibleObjectFromWindow")));
+  static const auto freeString = reinterpret_cast<TFree>(reinterpret_cast<void*>(GetProcAddress(oleaut, "SysFreeString")));
+  IAccessible* accessible = nullptr;
+  if (fromWindow == nullptr || freeString == nullptr ||
+      FAILED(fromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible), reinterpret_cast<void**>(&accessible))))
+    return L"(no accessible object)";
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  std::wstring name;
+  BSTR text = nullptr;
+  if (SUCCEEDED(accessible->get_accName(self, &text)) && text != nullptr) name = text;
+  freeString(text);
+  accessible->Release();
+  return name;
 }
 
 std::string Json(const std::wstring& text) {
@@ -129,7 +156,8 @@ std::string Describe(HWND window, HWND focus) {
       }
       out << "],\"selected\":" << SendMessageW(child, LB_GETCURSEL, 0, 0);
     }
-    if (_wcsicmp(className.c_str(), L"Edit") == 0) out << ",\"limit\":" << SendMessageW(child, EM_GETLIMITTEXT, 0, 0);
+    if (_wcsicmp(className.c_str(), L"Edit") == 0)
+      out << ",\"limit\":" << SendMessageW(child, EM_GETLIMITTEXT, 0, 0) << ",\"reader\":" << Json(ReaderName(child));
     out << "}";
     first = false;
   }

@@ -60,6 +60,7 @@ class Window:
                        if c["class"].lower() == "static" and c["text"] and c["id"] != ICON_STATIC]
         self.buttons = [c["text"].replace("&", "") for c in shown if c["class"].lower() == "button"]
         self.edits = [c["text"] for c in shown if c["class"].lower() == "edit"]
+        self.edit_names = [c.get("reader") for c in shown if c["class"].lower() == "edit"]
         self.lists = [c for c in shown if c["class"].lower() == "listbox"]
         self.items = self.lists[0]["items"] if self.lists else []
         self.selected = [self.items[self.lists[0]["selected"]]] if self.lists and self.lists[0]["selected"] >= 0 else []
@@ -303,6 +304,7 @@ def numerology(person, desktop, main):
     check("numerology dialog: texts", dialog.labels, ["Ф:", "И:", "Год:"])
     check("numerology dialog: buttons", dialog.buttons, ["Ok", "Отмена"])
     check("numerology dialog: edits", dialog.edits, ["", "", ""])
+    check("numerology dialog: what a reader calls the edits", dialog.edit_names, ["Ф:", "И:", "Год:"])
     dialog = person.type_into(dialog, 0, "Иванов")
     # Ok with the first name empty: the dialog comes back, in that field.
     person.keys("Return")
