@@ -6,6 +6,7 @@
 #   sh tools/deps.sh windows   building the Windows edition and running it under Wine
 #   sh tools/deps.sh web       building the web edition and serving it (tools/run.sh web)
 #   sh tools/deps.sh [test]    all of it and every test tool (tools/test.sh, check-deb.sh)
+#   sh tools/deps.sh bench     that, and what the benchmarks alone use (tools/bench.sh)
 set -eu
 
 # The compiler and Qt; QtSvg renders the large icons at build time; the fonts
@@ -58,22 +59,29 @@ case "${1:-test}" in
   windows) packages=$windows ;;
   package) packages="$run $package" ;;
   test) packages="$run $package $test $windows" ;;
+  bench) packages="$run $package $test $windows" ;;
   web) packages=$web ;;
-  *) echo "usage: sh tools/deps.sh [run | package | windows | web | test]" >&2; exit 2 ;;
+  *) echo "usage: sh tools/deps.sh [run | package | windows | web | test | bench]" >&2; exit 2 ;;
 esac
 
-# The test tools Debian 12 lacks, from npm at the versions tools/node/
-# pins, into build-node/ in the tree (as the user, never system-wide): axe-core.
-node_modules() {
-  [ "${1:-test}" = test ] || return 0
+# The tools Debian 12 lacks, from npm at the versions a folder of tools/
+# pins, into a folder of the tree (as the user, never system-wide): the
+# tests' axe-core (tools/node/, build-node/); the benchmarks' Lighthouse
+# (tools/node-bench/, build-node-bench/).
+npm_folder() {  # FROM TO A-FILE-IT-HOLDS
   here=$(cd "$(dirname "$0")/.." && pwd)
-  if ! cmp -s "$here/tools/node/package-lock.json" "$here/build-node/package-lock.json" ||
-     [ ! -f "$here/build-node/node_modules/axe-core/axe.min.js" ]; then
-    rm -rf "$here/build-node"
-    mkdir -p "$here/build-node"
-    cp "$here/tools/node/package.json" "$here/tools/node/package-lock.json" "$here/build-node/"
-    (cd "$here/build-node" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+  if ! cmp -s "$here/$1/package-lock.json" "$here/$2/package-lock.json" || [ ! -f "$here/$2/node_modules/$3" ]; then
+    rm -rf "${here:?}/$2"
+    mkdir -p "$here/$2"
+    cp "$here/$1/package.json" "$here/$1/package-lock.json" "$here/$2/"
+    (cd "$here/$2" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
   fi
+}
+node_modules() {
+  case "${1:-test}" in
+    test) npm_folder tools/node build-node axe-core/axe.min.js ;;
+    bench) npm_folder tools/node-bench build-node-bench lighthouse/cli/index.js ;;
+  esac
 }
 
 # Each package once, in the order of the sets: they share some. A package
