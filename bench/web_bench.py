@@ -2,26 +2,43 @@
 """The web edition's figures, in headless Chromium:
 
 - the size of the site's files, gzipped (-9), each and in all;
-- page load to the main window's first picture, against a stand-in page that
-  draws the same window in plain HTML and CSS without WebAssembly, in pairs
-  whose order alternates, every load cold (no HTTP cache, no service worker),
-  by the browser's lifecycle event and by the page's own coarser clock, with
-  the time the renderer's main thread spent on the CPU and the page faults it
-  took on the way, and what a page fault costs on this machine;
+- page load to the main window's first picture, against two yardsticks: the
+  floor, a site made the same way (the same page, script, style, runtime and
+  emcc flags) around a program whose main only hands the page the same main
+  window (bench/web_floor.cpp, the target floor_site), and a stand-in page
+  that draws the same window in plain HTML and CSS without WebAssembly; in
+  rounds of the three whose order turns, every load cold (no HTTP cache, no
+  service worker), by the browser's lifecycle event and by the page's own
+  coarser clock, with the time the renderer's main thread spent on the CPU
+  and the page faults it took on the way, and what a page fault costs on
+  this machine;
+- Lighthouse 12 (build-node-bench/, from sh tools/deps.sh bench), mobile: its
+  four categories' scores, without the audits that erred on this Chromium,
+  which it names;
 - from a key to the box or dialog it opens: whether the box is in the first
   frame after the key, the time the key's handling took (the program
   suspended and resumed through Asyncify included), and the key to the
   frame that shows the box (the Event Timing API, 8 ms steps).
 
-    /usr/bin/python3 web_bench.py SITE_DIR [PAIRS]
+Every page comes from one server that serves as a strict host would
+(packaging/web/serve.py: its policy, the gzipped copies, its cache headers).
+
+    /usr/bin/python3 web_bench.py SITE_DIR [PAIRS] [--floor FLOOR_SITE_DIR]
+
+FLOOR_SITE_DIR is SITE_DIR's sibling floor-site/ unless named.
 """
 
 import functools
 import gzip
+import itertools
+import json
 import mmap
 import http.server
+import os
 import shutil
+import signal
 import statistics
+import subprocess
 import sys
 import tempfile
 import threading
@@ -35,43 +52,50 @@ sys.path.insert(0, str(ROOT / "packaging" / "web"))
 sys.dont_write_bytecode = True
 
 import make_site  # noqa: E402
+import serve  # noqa: E402
 import webdriver  # noqa: E402
 
 SIZE_GOAL = 100 * 1024
-LOAD_GOAL = 1.10
+LOAD_GOAL = 1.05  # against the floor
+LIGHTHOUSE = ROOT / "build-node-bench" / "node_modules" / "lighthouse" / "cli" / "index.js"
+LIGHTHOUSE_GOALS = {"performance": 99, "accessibility": 100, "best-practices": 100, "seo": 100}
 FRAME_MS = 16.7
 
 
-class Quiet(http.server.SimpleHTTPRequestHandler):
-    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
-
+class Quiet(serve.Handler):
     def log_message(self, *args):
         pass
 
 
 def stand_in(folder, site):
     """The same window as the program draws it (its title bar, menu bar and
-    banner with the icon twice), in plain HTML with the page's own CSS."""
+    banner with the icon twice), in plain HTML with the page's own CSS, its
+    own in a file of its own as the policy wants."""
     css = next(site.glob("page.*.css"))
-    shutil.copy(css, folder / css.name)
     rows = make_site.read_xpm(ROOT / "resources" / "icon100.xpm")
-    (folder / "icon.png").write_bytes(make_site.png(rows, 1))
-    (folder / "index.html").write_text(f"""<!doctype html>
+    files = {css.name: css.read_bytes(), "icon.png": make_site.png(rows, 1), "stand-in.css": b"""
+.stand-in { width: 450px; height: 250px; }
+.banner { position: absolute; left: 130px; top: 45px; font: italic bold 39.7px "Courier New", Courier,
+"Nimbus Mono PS", "Liberation Mono", monospace; color: #969b00; background: #fff; }
+.client img { position: absolute; top: 3px; width: 32px; height: 32px; image-rendering: pixelated; }
+.client .left { left: 3px; }
+.client .right { left: 407px; }
+""", "index.html": f"""<!doctype html>
 <html lang="ru"><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
-<title>Веданор</title><link rel="stylesheet" href="{css.name}">
-<style>.banner {{ position: absolute; left: 130px; top: 45px; font: italic bold 39.7px "Courier New", Courier,
-"Nimbus Mono PS", "Liberation Mono", monospace; color: #969b00; background: #fff; }}
-.client img {{ position: absolute; top: 3px; width: 32px; height: 32px; image-rendering: pixelated; }}</style>
+<title>Веданор</title><link rel="stylesheet" href="{css.name}"><link rel="stylesheet" href="stand-in.css">
 </head><body><main class="stage">
-<section class="window" style="width:450px;height:250px" aria-label=" Веданор for Windows">
+<section class="window stand-in" aria-label=" Веданор for Windows">
 <div class="titlebar"><img class="titleicon" src="icon.png" alt=""><span class="title"> Веданор for Windows</span>
 <button class="tb minimize" aria-label="Свернуть"></button><button class="tb close" aria-label="Закрыть"></button></div>
 <div class="menubar" role="menubar"><div class="top"><div class="topitem" role="menuitem"><u>В</u>ыбор</div></div>
 <div class="top"><div class="topitem" role="menuitem"><u>П</u>омощь</div></div></div>
-<div class="client"><img src="icon.png" alt="" style="left:3px"><span class="banner">Веданор</span>
-<img src="icon.png" alt="" style="left:407px"></div>
+<div class="client"><img src="icon.png" alt="" class="left"><span class="banner">Веданор</span>
+<img src="icon.png" alt="" class="right"></div>
 </section></main></body></html>
-""", encoding="utf-8")
+""".encode()}
+    for name, data in files.items():  # served as the site is, gzipped
+        (folder / name).write_bytes(data)
+        (folder / (name + ".gz")).write_bytes(make_site.gzipped(data))
 
 
 FIRST_PICTURE = """
@@ -183,19 +207,54 @@ def first_picture(session, url):
     return (coarse, (painted - asked) * 1000, *threads.between(asked, painted))
 
 
-def load_pairs(session, site_url, stand_in_url, pairs):
-    """Both clocks' figures and the main thread's use for the page and the stand-in, pair by pair."""
-    figures = {"page": ([], [], [], []), "plain": ([], [], [], [])}
-    for n in range(pairs + 1):
-        order = [("page", site_url), ("plain", stand_in_url)]
-        if n % 2:
-            order.reverse()
-        for what, url in order:
+def load_rounds(session, urls, rounds):
+    """Both clocks' figures and the main thread's use for each page, round by
+    round; the order turns through every order of the pages, so that no page
+    keeps the place after another."""
+    figures = {what: ([], [], [], []) for what in urls}
+    orders = list(itertools.permutations(urls.items()))
+    for n in range(rounds + 1):
+        for what, url in orders[n % len(orders)]:
             measured = first_picture(session, url)
             if n:  # the browser's own first load of each warms its processes
                 for into, value in zip(figures[what], measured):
                     into.append(value)
     return figures
+
+
+def lighthouse(url, work):
+    """Lighthouse's mobile run of the page: each category's score out of 100
+    without the audits that erred, and the names of those, by category."""
+    if not LIGHTHOUSE.is_file():
+        raise SystemExit(f"web_bench.py: no {LIGHTHOUSE.relative_to(ROOT)}: run sh tools/deps.sh bench")
+    report = work / "lighthouse.json"
+    profile = work / "lighthouse-profile"
+    command = ["node", str(LIGHTHOUSE), url, "--quiet", "--form-factor=mobile", "--output=json",
+               f"--output-path={report}", "--only-categories=" + ",".join(LIGHTHOUSE_GOALS),
+               f"--chrome-flags=--headless=new --no-sandbox --user-data-dir={profile}"]
+    # Its own group, which holds the browser it starts: ended with it, even on failure.
+    run = subprocess.Popen(command, env={**os.environ, "CHROME_PATH": "/usr/bin/chromium"},
+                           stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, start_new_session=True)
+    try:
+        _, errors = run.communicate(timeout=180)
+    finally:
+        try:
+            os.killpg(run.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    if run.returncode != 0 or not report.is_file():
+        raise RuntimeError(f"lighthouse failed ({run.returncode}): {errors.decode(errors='replace')[-500:]}")
+    result = json.loads(report.read_text(encoding="utf-8"))
+    audits, scores = result["audits"], {}
+    for name, category in result["categories"].items():
+        counted = [(audits[ref["id"]]["score"], ref["weight"]) for ref in category["auditRefs"]
+                   if ref["weight"] > 0 and audits[ref["id"]]["scoreDisplayMode"] not in
+                   ("error", "notApplicable", "informative", "manual")]
+        erred = sorted(ref["id"] for ref in category["auditRefs"] if audits[ref["id"]]["scoreDisplayMode"] == "error")
+        weight = sum(w for _, w in counted)
+        score = sum(s * w for s, w in counted) / weight if weight else None
+        scores[name] = (None if score is None else round(score * 100), erred)
+    return scores, result["lighthouseVersion"]
 
 
 KEY_PROBE = """
@@ -258,19 +317,30 @@ def key_to_box(session, site_url, rounds):
 
 
 def main(argv):
-    if len(argv) not in (2, 3):
+    args = argv[1:]
+    floor = None
+    if "--floor" in args:
+        at = args.index("--floor")
+        floor = Path(args[at + 1]).resolve() if at + 1 < len(args) else None
+        del args[at:at + 2]
+    if len(args) not in (1, 2):
         print(__doc__, file=sys.stderr)
         return 2
-    site = Path(argv[1]).resolve()
-    pairs = int(argv[2]) if len(argv) == 3 else 21
+    site = Path(args[0]).resolve()
+    floor = floor or site.parent / "floor-site"
+    if not (floor / "index.html").is_file():
+        print(f"web_bench.py: no floor in {floor}: build the target floor_site", file=sys.stderr)
+        return 2
+    pairs = int(args[1]) if len(args) == 2 else 21
     work = Path(tempfile.mkdtemp(prefix="vedanor-web-bench-"))
     (work / "site").symlink_to(site)
+    (work / "floor").symlink_to(floor)
     (work / "stand-in").mkdir()
     stand_in(work / "stand-in", site)
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(Quiet, directory=str(work)))
     threading.Thread(target=server.serve_forever, daemon=True).start()
     base = f"http://127.0.0.1:{server.server_address[1]}/"
-    session = webdriver.Session(1280, 800, devtools_log=True)
+    session = None
     try:
         print("Size of the site's files, gzipped -9:")
         rows = sizes(site)
@@ -279,50 +349,81 @@ def main(argv):
         total = sum(packed for _, _, packed in rows)
         print(f"  all {len(rows)} files: {total} B = {total / 1024:.1f} KiB gzipped "
               f"(goal at most {SIZE_GOAL / 1024:.0f} KiB: {'met' if total <= SIZE_GOAL else 'NOT met'})")
+        floor_total = sum(packed for _, _, packed in sizes(floor))
+        print(f"  the floor's {floor_total / 1024:.1f} KiB gzipped, of which the program "
+              + ", ".join(f"{name.split('.')[0]}.{name.rsplit('.', 1)[1]} {packed} B" for name, _, packed in sizes(floor)
+                          if name.startswith("vedanor.")))
 
+        session = webdriver.Session(1280, 800, devtools_log=True)
         cdp(session, "Network.enable", {})
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": True})
         cdp(session, "Network.setBypassServiceWorker", {"bypass": True})
         cdp(session, "Page.enable", {})
         cdp(session, "Page.setLifecycleEventsEnabled", {"enabled": True})
-        figures = load_pairs(session, base + "site/", base + "stand-in/", pairs)
+        names = {"page": "the page", "floor": "the floor", "plain": "the stand-in"}
+        figures = load_rounds(session, {"page": base + "site/", "floor": base + "floor/", "plain": base + "stand-in/"},
+                              pairs)
         # The page's own clock gives the paint in 4 ms steps, a tenth of the
         # figure itself: the goal is judged on the lifecycle event's time.
-        print(f"Load to the main window's first picture (first contentful paint), {pairs} pairs, cold:")
+        print(f"Load to the main window's first picture (first contentful paint), {pairs} rounds of the three"
+              " in turning order, cold:")
         for index, clock in ((1, "lifecycle event, µs"), (0, "page's clock, 4 ms steps")):
-            page, plain = figures["page"][index], figures["plain"][index]
-            ratios = [a / b for a, b in zip(page, plain)]
-            ratio = statistics.median(ratios)
-            verdict = f"; goal at most {LOAD_GOAL}: {'met' if ratio <= LOAD_GOAL else 'NOT met'}" if index else ""
             print(f"  by the {clock}:")
-            print(f"    the page       median {statistics.median(page):6.1f} ms  (min {min(page):.1f}, max {max(page):.1f})")
-            print(f"    the stand-in   median {statistics.median(plain):6.1f} ms  (min {min(plain):.1f}, max {max(plain):.1f})")
-            print(f"    ratio pair by pair: median {ratio:.3f} (min {min(ratios):.3f}, max {max(ratios):.3f}){verdict}")
+            for what, name in names.items():
+                times = figures[what][index]
+                print(f"    {name:14} median {statistics.median(times):6.1f} ms  (min {min(times):.1f},"
+                      f" max {max(times):.1f})")
+            for over, under, goal in (("page", "floor", LOAD_GOAL), ("page", "plain", None), ("floor", "plain", None)):
+                ratios = [a / b for a, b in zip(figures[over][index], figures[under][index])]
+                ratio = statistics.median(ratios)
+                verdict = f"; goal at most {goal}: {'met' if ratio <= goal else 'NOT met'}" if goal and index else ""
+                print(f"    {names[over][4:]} / {names[under][4:]:9} pair by pair: median {ratio:.3f}"
+                      f" (min {min(ratios):.3f}, max {max(ratios):.3f}){verdict}")
         # Where the page's time goes: its main thread is the one that paints.
         # Memory it touches first costs microseconds a page on a virtual machine.
-        cpu = [statistics.median(figures[what][2]) for what in ("page", "plain")]
-        faults = [statistics.median(figures[what][3]) for what in ("page", "plain")]
-        print("  the renderer's main thread from the request to the paint, medians: on the CPU"
-              f" {cpu[0]:.1f} ms for the page, {cpu[1]:.1f} ms for the stand-in; page faults {faults[0]:.0f} and"
-              f" {faults[1]:.0f}, at {fault_cost():.2f} µs each on this machine")
+        cpu = {what: statistics.median(figures[what][2]) for what in names}
+        faults = {what: statistics.median(figures[what][3]) for what in names}
+        print("  the renderer's main thread from the request to the paint, medians: on the CPU "
+              + ", ".join(f"{cpu[w]:.1f} ms for {names[w][4:]}" for w in names) + "; page faults "
+              + ", ".join(f"{faults[w]:.0f}" for w in names) + f", at {fault_cost():.2f} µs each on this machine")
+
+        scores, version = lighthouse(base + "site/", work)
+        print(f"Lighthouse {version}, mobile (its simulated phone and network), the site as a strict host serves it:")
+        erred = set()
+        for name, goal in LIGHTHOUSE_GOALS.items():
+            score, wrong = scores[name]
+            erred.update(wrong)
+            shown = "no score" if score is None else f"{score:3}"
+            verdict = "met" if score is not None and score >= goal else "NOT met"
+            print(f"  {name:16} {shown}  (goal {'at least ' if goal < 100 else ''}{goal}: {verdict})"
+                  + (f"; not counted, erred on this Chromium: {', '.join(wrong)}" if wrong else ""))
+        if not erred:
+            print("  no audit erred")
 
         cdp(session, "Network.setCacheDisabled", {"cacheDisabled": False})
         rounds = 5
         print(f"From a key to the box or dialog it opens, {rounds} times each (frame 1: the first frame after"
-              " the key; Event Timing reports a key to its frame in 8 ms steps, and nothing under 16 ms):")
+              " the key; Event Timing reports a key to its frame in 8 ms steps, and nothing under 16 ms;"
+              " goal: every box in frame 1):")
+        latest = 0
         for what, runs in key_to_box(session, base + "site/", rounds).items():
             if None in runs:
                 print(f"  {what:32} did not open {runs.count(None)} of {rounds} times")
+                latest = None
                 continue
             frames = max(r[0] for r in runs)
+            if latest is not None:
+                latest = max(latest, frames)
             handled = [r[1] for r in runs]
             presented = [r[2] for r in runs]
             shown = "under 16 ms" if max(presented) == 0 else f"at most {max(presented):.0f} ms"
             print(f"  {what:32} latest in frame {frames}; handled in {statistics.median(handled):4.1f} ms median,"
                   f" {max(handled):4.1f} max; key to the frame that shows it {shown}")
+        print(f"  goal, every box within one frame of its key: {'met' if latest == 1 else 'NOT met'}")
         return 0
     finally:
-        session.close()
+        if session is not None:
+            session.close()
         server.shutdown()
         server.server_close()
         shutil.rmtree(work, ignore_errors=True)

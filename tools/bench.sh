@@ -6,19 +6,23 @@
 #   sh tools/bench.sh startup         the start-up and dream-dialog figures only
 #   sh tools/bench.sh commands [ARG]  the Google Benchmark program only, ARGs passed on
 #   sh tools/bench.sh windows         vedanor.exe's size and start-up under Wine (build-bench-windows)
-#   sh tools/bench.sh web [PAIRS]     the web edition in headless Chromium: size, load, key to box
+#   sh tools/bench.sh web [PAIRS]     the web edition in headless Chromium: size, load against the
+#                                     floor (target floor_site) and plain HTML, Lighthouse, key to box
 # VEDANOR_BENCH_RUNS sets the number of runs of each program (21);
 # VEDANOR_BENCH_WM=none runs without a window manager (openbox otherwise);
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
-# manager and the programs, and VEDANOR_BENCH_RT=1 runs them all at a real-time
+# manager and the programs (for web, the browsers: give them 3 or 4 CPUs), and VEDANOR_BENCH_RT=1 runs them all at a real-time
 # priority (root only), which steadies the figures on a busy machine.
 set -eu
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = web ]; then
-  sh tools/deps.sh
+  sh tools/deps.sh bench
   cmake --preset web >/dev/null
   cmake --build --preset web -j "$(nproc)"
-  exec /usr/bin/python3 bench/web_bench.py build-web/site ${2:+"$2"}
+  cmake --build --preset web --target floor_site
+  pairs=${2:-}
+  if [ -n "${VEDANOR_BENCH_CPUS:-}" ]; then set -- taskset -c "$VEDANOR_BENCH_CPUS"; else set --; fi
+  exec "$@" /usr/bin/python3 bench/web_bench.py build-web/site ${pairs:+"$pairs"}
 fi
 LC_ALL=C  # numbers with a decimal point, for sort and awk
 export LC_ALL
