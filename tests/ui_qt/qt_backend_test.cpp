@@ -193,7 +193,7 @@ TEST_P(QtDialogKeysTest, EndTheDialogAsTheDialogManagerDid) {
   ui::qt::TQtDialog window(dialog, *ui::FindDialogTemplate(res::dlg_DreamBook), nullptr);
   TModalDriver driver;
   driver.Actions.push_back([&](QWidget*) { GetParam().Act(&window); });
-  EXPECT_EQ(window.Exec(), GetParam().EndCode);
+  EXPECT_EQ(window.RunModal(), GetParam().EndCode);
   EXPECT_EQ(record.Selection, GetParam().StoredSelection);
 }
 
@@ -266,7 +266,7 @@ TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
 
   TModalDriver driver;
   driver.Actions.push_back([&](QWidget*) { SendKey(year, Qt::Key_Return); });
-  EXPECT_EQ(window.Exec(), ui::IDOK);
+  EXPECT_EQ(window.RunModal(), ui::IDOK);
   EXPECT_EQ(ui::Win1251ToUtf8(record.FirstName), "ЯeЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ");
   EXPECT_STREQ(record.Year, "1975");
 }
@@ -892,7 +892,7 @@ TEST(QtText, ADecomposedYoCountsAsTheTypedOne) {
     EXPECT_EQ(firstNameEdit->text(), firstName);
     TModalDriver driver;
     driver.Actions.push_back([&](QWidget*) { ButtonWithId(&window, ui::IDOK)->click(); });
-    ASSERT_EQ(window.Exec(), ui::IDOK);
+    ASSERT_EQ(window.RunModal(), ui::IDOK);
     EXPECT_EQ(std::string(record.Surname), std::string("Фёдоров"_cp1251));
     EXPECT_EQ(std::string(record.FirstName), std::string("Пётр"_cp1251));
     totals.push_back(numerology::NameTotal(record.Surname, record.FirstName));

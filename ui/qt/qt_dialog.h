@@ -36,7 +36,7 @@ class TQtDialog : public QDialog, public TNativeDialog {
   TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWidget* parent);
 
   // Runs it modally: the layer's end code.
-  int Exec() { return Layer.Run(*this); }
+  int RunModal() { return Layer.Run(*this); }
   // The widget made for a control id, or nullptr.
   QWidget* ControlWidget(int id) const;
 

@@ -126,7 +126,7 @@ int TQtScreen::RunDialog(TDialog& dialog) {
   if (dialogTemplate == nullptr) return em_InvalidWindow;
   QWidget* parent = WidgetFor(dialog.Parent);
   TQtDialog window(dialog, *dialogTemplate, parent);
-  const int code = window.Exec();
+  const int code = window.RunModal();
   TakeBackFocus();
   return code;
 }
