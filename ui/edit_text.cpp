@@ -49,7 +49,7 @@ std::u32string Utf16ToCodePoints(std::u16string_view utf16) {
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     const char32_t c = utf16[i];
     if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] <= 0xDFFF) {
-      out += 0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(utf16[++i]) - 0xDC00);
+      out += static_cast<char32_t>(0x10000 + ((c - 0xD800) << 10) + (static_cast<char32_t>(utf16[++i]) - 0xDC00));
     } else {
       out += (c >= 0xD800 && c <= 0xDFFF) ? char32_t{0xFFFD} : c;
     }
