@@ -350,7 +350,7 @@ def main(argv):
         print(f"  all {len(rows)} files: {total} B = {total / 1024:.1f} KiB gzipped "
               f"(goal at most {SIZE_GOAL / 1024:.0f} KiB: {'met' if total <= SIZE_GOAL else 'NOT met'})")
         floor_total = sum(packed for _, _, packed in sizes(floor))
-        print(f"  the floor's {floor_total / 1024:.1f} KiB gzipped, of which the program "
+        print(f"  the floor's {floor_total / 1024:.1f} KiB gzipped, of which "
               + ", ".join(f"{name.split('.')[0]}.{name.rsplit('.', 1)[1]} {packed} B" for name, _, packed in sizes(floor)
                           if name.startswith("vedanor.")))
 

@@ -595,9 +595,10 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         shown.textContent = '';
         box.flow.forEach(function (pieces) {
           var paragraph = el('p', {}, shown);
+          // A line ends only where the layer says: not at a hyphen inside a piece («кое-какие»).
           pieces.forEach(function (piece, i) {
             if (i) el('wbr', {}, paragraph);
-            paragraph.appendChild(document.createTextNode(piece));
+            el('span', { cls: 'piece', text: piece }, paragraph);
           });
         });
         shown.classList.add('flowing');
