@@ -396,27 +396,7 @@ def run(site, out_dir, log):
         shutil.rmtree(work, ignore_errors=True)
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    runs.own_space()
-    runs.exit_on_sigterm()
-    site, out_dir = Path(argv[1]).resolve(), Path(argv[2]).resolve()
-    out_dir.mkdir(parents=True, exist_ok=True)
-    for old in out_dir.glob("*.png"):
-        old.unlink()
-    transcript = open(out_dir / "hosting-e2e.log", "w", encoding="utf-8")
-
-    def log(line):
-        print(line, flush=True)
-        transcript.write(line + "\n")
-        transcript.flush()
-
-    started = time.monotonic()
-    code = run(site, out_dir, log)
-    log(f"{time.monotonic() - started:.1f} s")
-    return code
+main = web_e2e.main_of(run, "hosting-e2e.log", __doc__)
 
 
 if __name__ == "__main__":

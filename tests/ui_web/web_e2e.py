@@ -1073,27 +1073,34 @@ def run(site, out_dir, log):
             pass
 
 
-def main(argv):
-    if len(argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    runs.own_space()
-    runs.exit_on_sigterm()
-    site, out_dir = Path(argv[1]).resolve(), Path(argv[2]).resolve()
-    out_dir.mkdir(parents=True, exist_ok=True)
-    for old in out_dir.glob("*.png"):
-        old.unlink()
-    transcript = open(out_dir / "web-e2e.log", "w", encoding="utf-8")
+def main_of(run, log_name, doc):
+    """The command line of a web run: SITE OUT_DIR, in a process space of its
+    own, a transcript in OUT_DIR/log_name, the run's time at its end."""
+    def main(argv):
+        if len(argv) != 3:
+            print(doc, file=sys.stderr)
+            return 2
+        runs.own_space()
+        runs.exit_on_sigterm()
+        site, out_dir = Path(argv[1]).resolve(), Path(argv[2]).resolve()
+        out_dir.mkdir(parents=True, exist_ok=True)
+        for old in out_dir.glob("*.png"):
+            old.unlink()
+        transcript = open(out_dir / log_name, "w", encoding="utf-8")
 
-    def log(line):
-        print(line, flush=True)
-        transcript.write(line + "\n")
-        transcript.flush()
+        def log(line):
+            print(line, flush=True)
+            transcript.write(line + "\n")
+            transcript.flush()
 
-    started = time.monotonic()
-    code = run(site, out_dir, log)
-    log(f"{time.monotonic() - started:.1f} s")
-    return code
+        started = time.monotonic()
+        code = run(site, out_dir, log)
+        log(f"{time.monotonic() - started:.1f} s")
+        return code
+    return main
+
+
+main = main_of(run, "web-e2e.log", __doc__)
 
 
 if __name__ == "__main__":
