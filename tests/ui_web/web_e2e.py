@@ -368,14 +368,21 @@ class Person:
         close = self.session.script("var all = arguments[0].querySelectorAll('*'), last = all[all.length - 1];"
                                     "return [last.tagName, last.getAttribute('aria-label'), last.tabIndex];", dialog)
         check(f"{what}: the close box, last", close, ["BUTTON", CLOSE_BOX, -1])
+        # The box takes the focus itself as it opens, and gives it on a moment later.
+        self.wait_for(f"{what}: the focus where the box wants it", lambda: self.session.script(
+            "var d = arguments[0]; return document.activeElement !== d ||"
+            " !d.querySelector('.body button, .body input, .body [tabindex=\"0\"]');", dialog))
         if opened:
-            # Each focus a reader announces: one, straight to where the box wants it.
+            # Each focus a reader announces: the box itself, which a reader
+            # reads whatever had the focus before, then where the box wants it.
             landed = self.session.script(
                 "var d = arguments[0], got = vedanorFocused.filter(function (e) { return d.contains(e); });"
                 "vedanorFocused.length = 0;"
                 "return got.map(function (e) { return [e.tagName, e.className, e === document.activeElement]; });", dialog)
             active = self.session.script("var e = document.activeElement; return [e.tagName, e.className, true];")
-            check(f"{what}: the focus went in once, to where it is", landed, [active])
+            itself = [dialog.property("tagName"), dialog.attribute("class"), active[0] == "DIALOG"]
+            check(f"{what}: the focus went to the box, then to where it is", landed,
+                  [itself] if active[0] == "DIALOG" else [itself, active])
         return dialog
 
     def buttons(self, dialog):
@@ -511,8 +518,10 @@ def numerology(person, menu_key="в", item_key="к", refusals=False):
         pasted(person, "Ф:", "Иванов", "Иванов")
     # Ok with the first name empty: the dialog comes back, in that field.
     person.press("Enter")
+    # (The box itself holds the focus a moment first, which shows no ring of its own.)
     person.wait_for("the numerology dialog back in the field left empty",
-                    lambda: person.focus() == ("textbox", "И:"))
+                    lambda: person.session.active().property("tagName") != "DIALOG" and
+                    person.focus() == ("textbox", "И:"))
     dialog = person.top("numerology dialog again", "dialog", " Кабалистика")
     edits = [(t.name, t.element.property("value")) for t in person.things(dialog, "input")]
     check("numerology dialog again: the surname kept", edits, [("Ф:", "Иванов"), ("И:", ""), ("Год:", "")])

@@ -30,11 +30,13 @@ def free_port():
         return s.getsockname()[1]
 
 
-def chromium_arguments(profile, width, height):
-    arguments = ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+def chromium_arguments(profile, width, height, headless=True):
+    arguments = ["--disable-gpu", "--no-first-run", "--disable-background-networking",
                  "--disable-component-update", "--disable-sync", "--disable-quic", "--disable-extensions",
                  "--disable-default-apps", "--no-default-browser-check", "--mute-audio",
                  f"--user-data-dir={profile}", f"--window-size={width},{height}", "--lang=ru"]
+    if headless:
+        arguments.insert(0, "--headless=new")
     if os.geteuid() == 0:
         arguments.append("--no-sandbox")  # Chromium refuses to start its sandbox as root
     return arguments
@@ -85,7 +87,11 @@ class Element:
 class Session:
     """One Chromium under chromedriver; ends both on close."""
 
-    def __init__(self, width=1280, height=800, log_path=None, profile=None, devtools_log=False):
+    def __init__(self, width=1280, height=800, log_path=None, profile=None, devtools_log=False, headless=True,
+                 arguments=()):
+        """headless=False: a window on the display, with the browser's arguments besides ours."""
+        self.headless = headless
+        self.arguments = list(arguments)
         self.port = free_port()
         self.owned_profile = profile is None
         self.profile = profile or tempfile.mkdtemp(prefix="vedanor-chromium-")
@@ -114,7 +120,8 @@ class Session:
         capabilities = {"capabilities": {"alwaysMatch": {
             "browserName": "chrome",
             "goog:chromeOptions": {"binary": shutil.which("chromium") or "/usr/bin/chromium",
-                                   "args": chromium_arguments(self.profile, width, height)}}}}
+                                   "args": chromium_arguments(self.profile, width, height, self.headless)
+                                   + self.arguments}}}}
         if devtools_log:  # the browser's own events, for devtools_events()
             capabilities["capabilities"]["alwaysMatch"]["goog:loggingPrefs"] = {"performance": "ALL"}
         self.id = self.raw("POST", "/session", capabilities)["value"]["sessionId"]

@@ -392,6 +392,8 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   // It ends only by the program's rules: the page takes its keys before the
   // dialog and the browser do, and keeps the focus in it. answer(what) is
   // its 'enter', 'escape' and 'closebox'.
+  var SETTLE_MS = 300;
+
   function Modal(role, caption, answer) {
     var self = this;
     this.returnFocus = document.activeElement;
@@ -429,8 +431,11 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     dialogs.push(this);
   }
 
-  // Shown once it is filled: the focus goes straight to where it belongs, so
-  // that a reader announces the box once, not the close box first.
+  // Shown once it is filled. The dialog itself takes the focus first, and
+  // the control it wants a moment later: Orca announces a dialog that gets
+  // the focus whatever had it before, but a control only when what had the
+  // focus is still there (the menu or the box before is gone by then), and
+  // it drops a focus that a newer one follows before it has read it.
   Modal.prototype.show = function () {
     // Laid out for the screen before it opens and takes the focus.
     if (this.layout) {
@@ -438,16 +443,23 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       this.layout({ width: window.innerWidth, height: window.innerHeight });
       this.dialog.classList.remove('measured');
     }
-    var to = this.preferred || this.dialog;
-    to.setAttribute('autofocus', '');
-    // With nothing else to focus (Help) the dialog itself, not its close box.
-    this.closeBox.disabled = to === this.dialog;
+    var self = this, to = this.preferred;
+    // Nothing inside to focus as it opens: the dialog takes the focus itself.
+    this.body.inert = true;
+    this.closeBox.disabled = true;
     this.dialog.showModal();
     this.closeBox.disabled = false;
-    to.removeAttribute('autofocus');
+    this.body.inert = false;
     this.shown = true;
     this.place();
-    if (document.activeElement !== to) to.focus({ preventScroll: true });
+    if (document.activeElement !== this.dialog) this.dialog.focus({ preventScroll: true });
+    if (!to) return;
+    // A key before then finds the focus where it belongs.
+    this.settle = function () {
+      self.settle = null;
+      if (document.activeElement === self.dialog && dialogs.indexOf(self) >= 0) to.focus({ preventScroll: true });
+    };
+    setTimeout(function () { if (self.settle) self.settle(); }, SETTLE_MS);
   };
 
   Modal.prototype.place = function () {
@@ -510,6 +522,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   function modalKeys(e) {
     var top = dialogs[dialogs.length - 1];
     if (!top || ended) return;
+    if (top.settle) top.settle();
     var what = rules.modalKey(e);
     if (!what) return;
     e.preventDefault();
