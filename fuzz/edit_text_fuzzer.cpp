@@ -83,6 +83,16 @@ QString ReferenceKeep(const std::u32string& text, int maxChars) {
   return out;
 }
 
+std::u32string Compose(std::u16string_view piece) {
+  return QString(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()))
+      .normalized(QString::NormalizationForm_C)
+      .toStdU32String();
+}
+
+std::u32string Decompose(char32_t c) {
+  return QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toStdU32String();
+}
+
 enum class TEncoding { Utf8, Utf16, Win1251 };
 
 QString Decode(std::string_view bytes, TEncoding encoding) {
@@ -116,6 +126,14 @@ class TLineEdit {
     // The cursor stays just after what was kept of the text before it.
     FUZZ_REQUIRE(position >= 0 && position <= text.size());
     FUZZ_REQUIRE(position == std::min(ReferenceFit(beforeCursor, MaxChars).size(), text.size()));
+    // The same change with the paste still waiting, as Win32's paste and the
+    // page's beforeinput hand it over: the same text and caret.
+    const std::u16string before = Text.left(Cursor).toStdU16String(), inserted = piece.toStdU16String(),
+                         after = Text.mid(Cursor).toStdU16String();
+    const ui::TFittedEdit found =
+        ui::FitEditChange({before, inserted, after}, static_cast<std::size_t>(MaxChars), &Compose, &Decompose);
+    FUZZ_REQUIRE(ui::qt::ToQString(found.Text) == text);
+    FUZZ_REQUIRE(found.Caret == static_cast<std::size_t>(position));
     // A fitted text is left as it is.
     QString again = text;
     int againPosition = position;

@@ -263,6 +263,11 @@ TEST(QtDialog, EditsHoldOnlyWhatTheirFieldCanAndShowTheRecord) {
   year->insert(QStringLiteral("197512"));
   EXPECT_EQ(firstName->text(), QString::fromUtf8("ЯeЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯЯ"));
   EXPECT_EQ(year->text(), QStringLiteral("1975"));
+  // A paste that starts with U+FFFE is not a byte-swapped text: U+3D04 is no «н».
+  surname->clear();
+  surname->insert(QString(QChar(0xFFFE)) + QChar(0x3D04) + QString::fromUtf8("Ян"));
+  EXPECT_EQ(surname->text(), QString::fromUtf8("Ян"));
+  surname->setText(QString::fromUtf8("Иванов"));
 
   TModalDriver driver;
   driver.Actions.push_back([&](QWidget*) { SendKey(year, Qt::Key_Return); });

@@ -35,8 +35,10 @@ std::u32string Decomposed(char32_t c) {
   return QString::fromUcs4(&c, 1).normalized(QString::NormalizationForm_D).toStdU32String();
 }
 
+// Unit by unit: fromUtf16 would take a leading U+FFFE for a byte-order mark
+// and read the rest of a paste swapped («䴄» as «н»).
 std::u32string Composed(std::u16string_view piece) {
-  return QString::fromUtf16(piece.data(), static_cast<qsizetype>(piece.size()))
+  return QString(reinterpret_cast<const QChar*>(piece.data()), static_cast<qsizetype>(piece.size()))
       .normalized(QString::NormalizationForm_C)
       .toStdU32String();
 }
