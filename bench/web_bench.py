@@ -316,6 +316,49 @@ def key_to_box(session, site_url, rounds):
     return results
 
 
+# A paste into the focused field, as the browser hands one over before it
+# changes the field; the time until the field holds what the program kept.
+PASTE = """
+var done = arguments[arguments.length - 1], field = document.activeElement, kept = arguments[3];
+var text = arguments[0] + arguments[1].repeat(arguments[2]) + arguments[4];
+field.value = '';
+var data = new DataTransfer();
+data.setData('text/plain', text);
+var start = performance.now();
+field.dispatchEvent(new InputEvent('beforeinput', { inputType: 'insertFromPaste', dataTransfer: data,
+                                                   cancelable: true, bubbles: true }));
+(function wait() {
+  if (field.value === kept) return done(performance.now() - start);
+  if (performance.now() - start > 5000) return done(null);
+  setTimeout(wait, 0);
+})();
+"""
+
+
+def paste_figures(session, site_url, rounds):
+    """Megabyte pastes into the numerology dialog's surname: what the program spends on each."""
+    session.get("about:blank")
+    session.get(site_url)
+    session.async_script(FIRST_PICTURE)
+    for key in ("Alt+в", "к", "Enter"):
+        session.keys(key)
+        time.sleep(0.2)
+    deadline = time.monotonic() + 5
+    while session.script("return document.activeElement.tagName") != "INPUT" and time.monotonic() < deadline:
+        time.sleep(0.05)
+    megabyte = 1 << 20
+    # (what, before, a unit repeated, times, after, what the field keeps); 1 MB in UTF-8.
+    cases = [("1 MB of Latin letters, then «Иванов»", "", "x", megabyte - 12, "Иванов", "x" * 20),
+             ("«Иванов», then 1 MB of emoji", "Иванов", "😀", megabyte // 4, "", "Иванов"),
+             ("1 MB of emoji, then «Иванов»", "", "😀", megabyte // 4, "Иванов", "Иванов")]
+    results = []
+    for what, before, unit, count, after, kept in cases:
+        times = [session.async_script(PASTE, before, unit, count, kept, after) for _ in range(rounds)]
+        results.append((what, times))
+    session.keys("Escape")
+    return results
+
+
 def main(argv):
     args = argv[1:]
     floor = None
@@ -420,6 +463,14 @@ def main(argv):
             print(f"  {what:32} latest in frame {frames}; handled in {statistics.median(handled):4.1f} ms median,"
                   f" {max(handled):4.1f} max; key to the frame that shows it {shown}")
         print(f"  goal, every box within one frame of its key: {'met' if latest == 1 else 'NOT met'}")
+
+        print(f"A paste into the surname field, from the browser's beforeinput to the field holding what it keeps,"
+              f" {rounds} times each (goal: well under 1 s):")
+        for what, times in paste_figures(session, base + "site/", rounds):
+            if None in times:
+                print(f"  {what:40} did not end in what the field keeps")
+                continue
+            print(f"  {what:40} median {statistics.median(times):6.1f} ms, max {max(times):6.1f} ms")
         return 0
     finally:
         if session is not None:
