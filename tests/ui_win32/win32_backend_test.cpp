@@ -456,6 +456,19 @@ TEST_F(ProgramTest, EscAndTheCloseBoxAnswerABoxAsTheLayerSays) {
 // Where Windows' own boxes keep their text, and so do ours.
 constexpr int BoxText = 0xFFFF;
 
+// The window wholly inside its monitor's work area.
+void ExpectOnItsScreen(HWND window) {
+  RECT frame{};
+  GetWindowRect(window, &frame);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST), &monitor);
+  EXPECT_GE(frame.left, monitor.rcWork.left);
+  EXPECT_GE(frame.top, monitor.rcWork.top);
+  EXPECT_LE(frame.right, monitor.rcWork.right);
+  EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+}
+
 // The box shows the text in its own lines: the very text, not re-wrapped,
 // as tall as its line count in the control's font, every line as wide as it
 // measures or narrower, with no scroll bar, and the box on the screen.
@@ -487,15 +500,7 @@ void ExpectOwnLines(HWND box, const std::wstring& text) {
   SelectObject(dc, old);
   ReleaseDC(control, dc);
   EXPECT_EQ(client.bottom, lines * metrics.tmHeight) << lines << " lines";
-  RECT frame{};
-  GetWindowRect(box, &frame);
-  MONITORINFO monitor{};
-  monitor.cbSize = sizeof monitor;
-  GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
-  EXPECT_GE(frame.left, monitor.rcWork.left);
-  EXPECT_GE(frame.top, monitor.rcWork.top);
-  EXPECT_LE(frame.right, monitor.rcWork.right);
-  EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+  ExpectOnItsScreen(box);
 }
 
 TEST_F(ProgramTest, EveryReadingShowsInItsOwnLines) {
@@ -597,15 +602,7 @@ TEST_F(ProgramTest, ATextTooLargeForTheScreenScrollsInsideABoxThatStaysOnIt) {
       const HWND text = GetDlgItem(box, BoxText);
       EXPECT_EQ(TextOf(text), ToWide(testCase.Text));
       EXPECT_NE(GetWindowLongW(text, GWL_STYLE) & testCase.Bar, 0);
-      RECT frame{};
-      GetWindowRect(box, &frame);
-      MONITORINFO monitor{};
-      monitor.cbSize = sizeof monitor;
-      GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTONEAREST), &monitor);
-      EXPECT_GE(frame.left, monitor.rcWork.left);
-      EXPECT_GE(frame.top, monitor.rcWork.top);
-      EXPECT_LE(frame.right, monitor.rcWork.right);
-      EXPECT_LE(frame.bottom, monitor.rcWork.bottom);
+      ExpectOnItsScreen(box);
       // The key scrolls the text wherever the focus is; the button keeps it.
       if (GetScrollPos(text, testCase.ScrollBar) == 0) {
         PostKey(box, testCase.Key);
