@@ -25,6 +25,11 @@ def _lines(lines):
     return r"\s*".join(re.escape(line.strip()) for line in lines)
 
 
+def _box(caption, text):
+    """A box or dialog said by its caption, its role's name or none, then its text."""
+    return re.escape(caption.strip()) + r"(?: dialog| alert)?\s*" + text
+
+
 def _words(text):
     """A text said in one breath, whatever spaces and line ends part its words."""
     return r"\s+".join(re.escape(word) for word in text.split())
@@ -32,8 +37,8 @@ def _words(text):
 
 SAID = {
     "the main window": r"Веданор for Windows",
-    "About": r"О программе\s*" + _lines(oracle.ABOUT_LINES),
-    "Help": r"Справка\s*" + _words(oracle.HELP_TEXT.split(".")[0]),
+    "About": _box("О программе", _lines(oracle.ABOUT_LINES)),
+    "Help": _box("Справка", _words(oracle.HELP_TEXT.split(".")[0])),
     "the hint": re.escape(oracle.HINT),
     "the surname field by its name": r"^Ф:",
     "a word of the field": r"Иванов",
@@ -46,11 +51,11 @@ SAID = {
     "the keyword moved to": r"^Болото",
     "the keyword a letter moves to": r"^Блины",
     "the dream reading": re.escape("Болото - плакать будешь."),
-    "the casting introduction": r"Гексаграммы\s*" + _words(oracle.spoken(oracle.INTRODUCTION).split(".")[0]),
+    "the casting introduction": _box("Гексаграммы", _words(oracle.spoken(oracle.INTRODUCTION).split(".")[0])),
     "the casting prompt": re.escape(oracle.PROMPT),
-    "the coin dialog": r"Гексаграммы\s*Нажмите клавишу Enter\.",
+    "the coin dialog": _box("Гексаграммы", r"Нажмите клавишу Enter\."),
     "the picture in words": r"Гексаграмма, черты сверху вниз: ",
-    "the exit question": r"Выход\s*Выйти из программы\?",
+    "the exit question": _box("Выход", r"Выйти из программы\?"),
 }
 
 
