@@ -168,7 +168,8 @@ def numerology(person, speech):
 def dream_book(person, speech):
     speech.mark("the dream book")
     person.choose("Cyrillic_ve", "Cyrillic_es")
-    person.top("dream dialog", " Сонник", focus="Что приснилось:")
+    # Known by its caption alone: what names its list is for Orca to say.
+    person.top("dream dialog", " Сонник")
     speech.expect("the list by its prompt")
     speech.expect("the selected keyword")
     time.sleep(2 * LAG)
