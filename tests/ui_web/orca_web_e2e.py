@@ -252,6 +252,13 @@ def inside(site, out_dir, seconds):
             browser.get(server.url)
             person = Person(browser, speech, log, deadline)
             person.main("the main window")
+            # A new window may keep the keyboard in its address bar (so it did for an
+            # ordinary user's first run): a click on the banner gives it to the page.
+            if not browser.script("return document.hasFocus()"):
+                browser.find_all(".client canvas")[0].click()
+                until = time.monotonic() + 5
+                while not browser.script("return document.hasFocus()") and time.monotonic() < until:
+                    time.sleep(0.1)
             speech.expect("the main window")
             time.sleep(2 * LAG)  # the page's load said before the first key
             about_and_help(person, speech)
