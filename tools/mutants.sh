@@ -174,13 +174,16 @@ mutant() {
   if ! why=$(python3 "$root/tools/plant_fault.py" "$src/$file" $scope "$@"); then
     echo "$index|NO LONGER APPLIES  $name ($file): $why; the fault needs a new place"
   elif [ -n "$own" ]; then
-    # A fault in one edition's own code: only that edition's tests that catch it.
+    # A fault in one edition's own code: only that edition's tests that catch it,
+    # and of a GoogleTest program only the cases after "@".
+    own_filter=""
+    case $own_tests in *@*) own_filter=${own_tests#*@} own_tests=${own_tests%%@*} ;; esac
     if [ "$own_target" != - ] &&
       ! cmake --build "$bin-$own" -j "$jobs" --target "$own_target" >"$bin-$own.build.log" 2>&1; then
       echo "$index|DOES NOT BUILD     $name ($file)"
       grep -m 3 "error" "$bin-$own.build.log" | sed "s/^/$index|    /"
-    elif ctest --test-dir "$bin-$own" -R "$own_tests" --no-tests=error --timeout 300 --stop-on-failure \
-      >"$bin-$own.test.log" 2>&1; then
+    elif env ${own_filter:+GTEST_FILTER="$own_filter"} ctest --test-dir "$bin-$own" -R "$own_tests" --no-tests=error \
+      --timeout 300 --stop-on-failure >"$bin-$own.test.log" 2>&1; then
       echo "$index|MISSED             $name ($file), by $own_tests on $own"
     else
       on=$(failed_by "$bin-$own.test.log")
