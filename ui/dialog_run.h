@@ -18,7 +18,7 @@
 namespace ui {
 
 // One control of a dialog, as every backend makes it.
-struct TControlSpec {
+struct TControlInfo {
   TControlClass Class;
   int Id;
   TPixelRect Rect;  // in the dialog's client area, in pixels of its font
@@ -37,8 +37,8 @@ struct TControlSpec {
 };
 
 // Each dialog's controls from its template, indexed as its items.
-std::vector<TControlSpec> ControlSpecs(const TDialogTemplate& dialogTemplate, const TDialog& dialog,
-                                       TBaseUnits units);
+std::vector<TControlInfo> DescribeControls(const TDialogTemplate& dialogTemplate, const TDialog& dialog,
+                                           TBaseUnits units);
 
 class TDialogRun;
 
@@ -48,7 +48,7 @@ class TDialogRun;
 class TNativeDialog {
  public:
   virtual ~TNativeDialog() = default;
-  virtual void MakeControl(std::size_t index, const TControlSpec& spec) = 0;
+  virtual void MakeControl(std::size_t index, const TControlInfo& info) = 0;
   // Every control is made and named; a backend that builds its window whole
   // builds it now.
   virtual void ControlsMade() {}
@@ -85,7 +85,7 @@ class TDialogRun {
   // Enter, Esc or the close box.
   void Key(TDialogKey key);
 
-  const std::vector<TControlSpec>& Controls() const { return Specs; }
+  const std::vector<TControlInfo>& Controls() const { return Infos; }
   // The index of the control with this id, or -1.
   int IndexOf(int id) const;
   const TDialogTemplate& DialogTemplate() const { return Template; }
@@ -97,7 +97,7 @@ class TDialogRun {
   TDialog& Dialog;
   const TDialogTemplate& Template;
   TNativeDialog* Native = nullptr;
-  std::vector<TControlSpec> Specs;
+  std::vector<TControlInfo> Infos;
   bool Opened = false;
   bool Ended = false;
   int EndCode = 0;

@@ -96,7 +96,7 @@ class TScriptedDialog : public TNativeDialog {
   TScriptedDialog(TScriptedScreen& screen, TDialog& dialog, TDialogAnswer answer)
       : Screen(screen), Dialog(dialog), Answer(std::move(answer)) {}
 
-  void MakeControl(std::size_t, const TControlSpec& spec) override { Controls.push_back({spec, {}, {}, -1}); }
+  void MakeControl(std::size_t, const TControlInfo& info) override { Controls.push_back({info, {}, {}, -1}); }
   void SetEditText(std::size_t index, std::string_view win1251) override {
     Controls[index].Text = CodePoints(win1251);
     Opened += ' ' + Quoted(Visible(std::string(win1251).c_str()));
@@ -118,18 +118,18 @@ class TScriptedDialog : public TNativeDialog {
   int Wait(TDialogRun& run) override {
     // Any font will do: nothing here is measured.
     run.Open(*this, {6, 13});
-    Screen.DialogFocus.push_back(Focused >= 0 ? Controls[static_cast<std::size_t>(Focused)].Spec.Id : 0);
+    Screen.DialogFocus.push_back(Focused >= 0 ? Controls[static_cast<std::size_t>(Focused)].Info.Id : 0);
     if (Screen.WhileModal) Screen.WhileModal();
     if (Screen.QuitCode >= 0) Answer.Kind = TDialogAnswer::Quit;
     for (const TTyped& typed : Answer.Edits) {
       const int index = run.IndexOf(typed.Id);
-      if (index < 0 || Controls[static_cast<std::size_t>(index)].Spec.Class != TControlClass::Edit)
+      if (index < 0 || Controls[static_cast<std::size_t>(index)].Info.Class != TControlClass::Edit)
         throw std::logic_error("dialog " + std::to_string(Dialog.ResourceId) + " has no edit " + std::to_string(typed.Id));
       if (Answer.Kind == TDialogAnswer::Ok) Controls[static_cast<std::size_t>(index)].Text = Utf8ToCodePoints(typed.Text);
     }
     if (Answer.Kind == TDialogAnswer::Ok && Answer.Select != -2)
       for (TControl& control : Controls)
-        if (control.Spec.Class == TControlClass::ListBox) control.Selection = Answer.Select;
+        if (control.Info.Class == TControlClass::ListBox) control.Selection = Answer.Select;
     switch (Answer.Kind) {
       case TDialogAnswer::Ok: run.Press(IDOK); break;
       case TDialogAnswer::Cancel: run.Press(IDCANCEL); break;
@@ -154,7 +154,7 @@ class TScriptedDialog : public TNativeDialog {
 
  private:
   struct TControl {
-    TControlSpec Spec;
+    TControlInfo Info;
     std::u32string Text;
     std::vector<const char*> Items;
     int Selection;

@@ -20,15 +20,15 @@ namespace {
 class TPlainDialog : public ui::TNativeDialog {
  public:
   struct TControl {
-    ui::TControlSpec Spec;
+    ui::TControlInfo Info;
     std::string Text;
     std::vector<std::string> Items;
     int Selection = -1;
   };
 
-  void MakeControl(std::size_t index, const ui::TControlSpec& spec) override {
+  void MakeControl(std::size_t index, const ui::TControlInfo& info) override {
     EXPECT_EQ(index, Controls.size());
-    Controls.push_back({spec, spec.Text, {}, -1});
+    Controls.push_back({info, info.Text, {}, -1});
   }
   void ControlsMade() override { MadeBeforeFilled = Filled == 0; }
   void SetEditText(std::size_t index, std::string_view text) override {
@@ -56,12 +56,12 @@ class TPlainDialog : public ui::TNativeDialog {
 
   int IndexOfText(const char* utf8) const {
     for (std::size_t i = 0; i < Controls.size(); ++i)
-      if (ui::Win1251ToUtf8(Controls[i].Spec.Text) == utf8) return static_cast<int>(i);
+      if (ui::Win1251ToUtf8(Controls[i].Info.Text) == utf8) return static_cast<int>(i);
     return -1;
   }
   int IndexOfId(int id) const {
     for (std::size_t i = 0; i < Controls.size(); ++i)
-      if (Controls[i].Spec.Id == id) return static_cast<int>(i);
+      if (Controls[i].Info.Id == id) return static_cast<int>(i);
     return -1;
   }
 
@@ -136,19 +136,19 @@ TEST_F(DialogRunTest, MakesEveryControlWhereTheFontPutsItNamedByItsTextAndFilled
   const auto& c = Native.Controls;
   ASSERT_EQ(c.size(), 8u);
   // Items in the template's order, which is the tab order.
-  EXPECT_EQ(c[0].Spec.Id, id_Surname);
-  EXPECT_EQ(c[5].Spec.Id, id_Year);
+  EXPECT_EQ(c[0].Info.Id, id_Surname);
+  EXPECT_EQ(c[5].Info.Id, id_Year);
   // 24, 13, 75, 12 in units of 8 x 16 pixels.
-  EXPECT_EQ(c[0].Spec.Rect, (ui::TPixelRect{48, 26, 150, 24}));
-  EXPECT_EQ(c[0].Spec.NamedBy, Native.IndexOfText("Ф:"));
-  EXPECT_EQ(c[1].Spec.NamedBy, Native.IndexOfText("И:"));
-  EXPECT_EQ(c[5].Spec.NamedBy, Native.IndexOfText("Год:"));
-  EXPECT_EQ(c[6].Spec.NamedBy, -1);
+  EXPECT_EQ(c[0].Info.Rect, (ui::TPixelRect{48, 26, 150, 24}));
+  EXPECT_EQ(c[0].Info.NamedBy, Native.IndexOfText("Ф:"));
+  EXPECT_EQ(c[1].Info.NamedBy, Native.IndexOfText("И:"));
+  EXPECT_EQ(c[5].Info.NamedBy, Native.IndexOfText("Год:"));
+  EXPECT_EQ(c[6].Info.NamedBy, -1);
   // Each edit holds its field less the zero.
-  EXPECT_EQ(c[0].Spec.MaxChars, 20u);
-  EXPECT_EQ(c[5].Spec.MaxChars, 4u);
-  EXPECT_TRUE(c[0].Spec.TabStop);
-  EXPECT_FALSE(c[2].Spec.TabStop);
+  EXPECT_EQ(c[0].Info.MaxChars, 20u);
+  EXPECT_EQ(c[5].Info.MaxChars, 4u);
+  EXPECT_TRUE(c[0].Info.TabStop);
+  EXPECT_FALSE(c[2].Info.TabStop);
   EXPECT_TRUE(Native.MadeBeforeFilled);
   EXPECT_EQ(ui::Win1251ToUtf8(c[0].Text), "Иванов");
   // The surname is kept: the dialog opens in the first name.
@@ -157,15 +157,15 @@ TEST_F(DialogRunTest, MakesEveryControlWhereTheFontPutsItNamedByItsTextAndFilled
 
 TEST(DialogSpecs, AListAlwaysTakesATabStopAFrameIsNoTextAndAnEditWithoutARecordHoldsAPlatformsWorth) {
   ui::TDialog dialog(nullptr, 901);
-  const auto specs = ui::ControlSpecs(Forms[1], dialog, {8, 16});
-  ASSERT_EQ(specs.size(), 4u);
-  EXPECT_EQ(specs[0].Class, ui::TControlClass::ListBox);
-  EXPECT_TRUE(specs[0].TabStop);
-  EXPECT_EQ(specs[0].NamedBy, 1);
-  EXPECT_TRUE(specs[2].Frame);
-  EXPECT_FALSE(specs[1].Frame);
-  EXPECT_STREQ(specs[2].Text, "");
-  EXPECT_EQ(specs[3].MaxChars, 32767u);
+  const auto infos = ui::DescribeControls(Forms[1], dialog, {8, 16});
+  ASSERT_EQ(infos.size(), 4u);
+  EXPECT_EQ(infos[0].Class, ui::TControlClass::ListBox);
+  EXPECT_TRUE(infos[0].TabStop);
+  EXPECT_EQ(infos[0].NamedBy, 1);
+  EXPECT_TRUE(infos[2].Frame);
+  EXPECT_FALSE(infos[1].Frame);
+  EXPECT_STREQ(infos[2].Text, "");
+  EXPECT_EQ(infos[3].MaxChars, 32767u);
 }
 
 TEST_F(DialogRunTest, ButtonsAndKeysEndItByTheDialogManagersRule) {

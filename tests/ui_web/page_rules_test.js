@@ -24,9 +24,9 @@ function table(name, cases, run) {
   }
 }
 
-function key(spec) {
+function key(pressed) {
   // "Alt+в@KeyD": modifiers, the key and where it lies on the keyboard.
-  const [keys, code] = spec.split('@');
+  const [keys, code] = pressed.split('@');
   const parts = keys.length > 1 ? keys.split(/\+(?=.)/) : [keys];
   const e = { key: parts.pop(), code: code || '', altKey: false, ctrlKey: false, shiftKey: false, metaKey: false,
               isComposing: false };
@@ -48,7 +48,7 @@ table('letterOf', [
   ['the Latin layout with Shift', ['R@KeyR'], 'к'],
   ['a key without a Russian letter', ['1@Digit1'], '1'],
   ['a named key is no letter', ['F10@F10'], ''],
-], (spec) => rules.letterOf(key(spec)));
+], (pressed) => rules.letterOf(key(pressed)));
 
 // Выбор: Гексаграммы, Кабалистика, Сонник, Выход; Помощь: Справка, О программе.
 const MENU = [{ letter: 'в', entries: ['г', 'к', 'с', 'в'] }, { letter: 'п', entries: ['с', 'п'] }];
@@ -83,7 +83,7 @@ table('menuKey', [
   ['a top\'s letter with no popup open', ['п@KeyG', at(0, -1, -1)], { open: 1 }],
   ['a letter the popup lacks', ['я@KeyZ', at(0, 0, 0)], null],
   ['Ctrl and a letter in the menu', ['Ctrl+с@KeyC', at(0, 0, 0)], null],
-], (spec, menu) => rules.menuKey(key(spec), menu));
+], (pressed, menu) => rules.menuKey(key(pressed), menu));
 
 table('boxKey', [
   ['Escape answers as Esc does', ['Escape', 0, 2], { answer: 'esc' }],
@@ -95,7 +95,7 @@ table('boxKey', [
   ['arrows with one button', ['ArrowLeft', 0, 1], null],
   ['Alt+Escape', ['Alt+Escape', 0, 2], null],
   ['a letter', ['д@KeyL', 0, 2], null],
-], (spec, focused, count) => rules.boxKey(key(spec), focused, count));
+], (pressed, focused, count) => rules.boxKey(key(pressed), focused, count));
 
 // Over a box or dialog the page keeps Enter, Esc, Tab, Alt with a letter and
 // F10 from the browser; every other key, Ctrl's and Alt's others included, is left to it.
@@ -120,7 +120,7 @@ table('modalKey', [
   ['an arrow', ['ArrowDown'], null],
   ['a letter', ['а@KeyF'], null],
   ['F5', ['F5@F5'], null],
-], (spec) => rules.modalKey(key(spec)));
+], (pressed) => rules.modalKey(key(pressed)));
 
 table('tabStep', [
   ['Tab to the next', [0, 3, false], 1],
@@ -161,7 +161,7 @@ table('listKey', [
   ['Page Up stops at the top', ['PageUp', ROWS, 1], 0],
   ['Alt+Down', ['Alt+ArrowDown', ROWS, 1], -1],
   ['Enter is the dialog\'s', ['Enter', ROWS, 1], -1],
-], (spec, rows, selected) => rules.listKey(key(spec), rows, selected, 3));
+], (pressed, rows, selected) => rules.listKey(key(pressed), rows, selected, 3));
 
 table('windowScale', [
   ['room enough: never enlarged', [1280, 450], 1],

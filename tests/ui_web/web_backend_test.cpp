@@ -40,8 +40,8 @@ std::vector<std::string> DescribedItems(int resourceId) {
   const TBaseUnits units{6, 13};
   web::TWebDialog native;
   native.Describe(*dialogTemplate, units);
-  const std::vector<TControlSpec> specs = ControlSpecs(*dialogTemplate, dialog, units);
-  for (std::size_t i = 0; i < specs.size(); ++i) native.MakeControl(i, specs[i]);
+  const std::vector<TControlInfo> infos = DescribeControls(*dialogTemplate, dialog, units);
+  for (std::size_t i = 0; i < infos.size(); ++i) native.MakeControl(i, infos[i]);
   const std::string description = native.Description();
   std::vector<std::string> items;
   for (std::size_t at = description.find("{\"cls\""); at != std::string::npos;) {
@@ -111,14 +111,14 @@ std::pair<std::string, int> Fitted(const std::u16string& before, const std::u16s
   const TDialogTemplate* dialogTemplate = FindDialogTemplate(res::dlg_Kabbalah);
   TDialog dialog(nullptr, res::dlg_Kabbalah);
   new TEdit(&dialog, res::id_Surname, 21);  // the record's 20 characters and the end
-  const std::vector<TControlSpec> specs = ControlSpecs(*dialogTemplate, dialog, {6, 13});
+  const std::vector<TControlInfo> infos = DescribeControls(*dialogTemplate, dialog, {6, 13});
   web::TWebDialog native;
   std::size_t surname = 0;
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    native.MakeControl(i, specs[i]);
-    if (specs[i].Id == res::id_Surname) surname = i;
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    native.MakeControl(i, infos[i]);
+    if (infos[i].Id == res::id_Surname) surname = i;
   }
-  surnameLimit = specs[surname].MaxChars;
+  surnameLimit = infos[surname].MaxChars;
   StandInEdit(before.c_str(), inserted.c_str(), after.c_str(), waiting ? 1 : 0);
   native.FitEdit(surname);
   char value[256] = {};

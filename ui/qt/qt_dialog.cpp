@@ -57,19 +57,19 @@ Qt::Alignment StaticAlignment(std::uint32_t style) {
   }
 }
 
-QWidget* MakeButton(const TControlSpec& spec, QWidget* parent) {
-  auto* button = new QPushButton(ToQString(spec.Text), parent);
+QWidget* MakeButton(const TControlInfo& info, QWidget* parent) {
+  auto* button = new QPushButton(ToQString(info.Text), parent);
   // The dialog decides what Enter does, not the toolkit's default button.
   button->setAutoDefault(false);
   button->setDefault(false);
   return button;
 }
 
-QWidget* MakeEdit(const TControlSpec& spec, QWidget* parent) {
-  auto* edit = new QLineEdit(ToQString(spec.Text), parent);
+QWidget* MakeEdit(const TControlInfo& info, QWidget* parent) {
+  auto* edit = new QLineEdit(ToQString(info.Text), parent);
   // The validator holds the limit, so a long paste is cut rather than refused.
-  edit->setValidator(new TWin1251Validator(spec.MaxChars, edit));
-  edit->setFrame((spec.Style & WS_BORDER) != 0);
+  edit->setValidator(new TWin1251Validator(info.MaxChars, edit));
+  edit->setFrame((info.Style & WS_BORDER) != 0);
   return edit;
 }
 
@@ -109,19 +109,19 @@ class TQtListBox : public QListWidget {
   QRect Template;
 };
 
-QWidget* MakeListBox(const TControlSpec& spec, QWidget* parent) {
+QWidget* MakeListBox(const TControlInfo& info, QWidget* parent) {
   auto* list = new TQtListBox(parent);
   list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setVerticalScrollBarPolicy((spec.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  list->setVerticalScrollBarPolicy((info.Style & WS_VSCROLL) != 0 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
   list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  list->setFrameShape((spec.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
+  list->setFrameShape((info.Style & WS_BORDER) != 0 ? QFrame::Box : QFrame::NoFrame);
   list->setFrameShadow(QFrame::Plain);
   list->setUniformItemSizes(true);
   return list;
 }
 
-QWidget* MakeStatic(const TControlSpec& spec, QWidget* parent) {
-  if (spec.Frame) {
+QWidget* MakeStatic(const TControlInfo& info, QWidget* parent) {
+  if (info.Frame) {
     auto* frame = new QFrame(parent);
     frame->setFrameStyle(QFrame::Box | QFrame::Plain);
     frame->setLineWidth(1);
@@ -130,10 +130,10 @@ QWidget* MakeStatic(const TControlSpec& spec, QWidget* parent) {
     frame->setPalette(palette);
     return frame;
   }
-  auto* label = new QLabel(ToQString(spec.Text), parent);
+  auto* label = new QLabel(ToQString(info.Text), parent);
   label->setTextFormat(Qt::PlainText);
   label->setWordWrap(true);
-  label->setAlignment(StaticAlignment(spec.Style));
+  label->setAlignment(StaticAlignment(info.Style));
   return label;
 }
 
@@ -160,12 +160,12 @@ QFont FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* ow
   return font;
 }
 
-QWidget* MakeWidget(const TControlSpec& spec, QWidget* parent) {
-  switch (spec.Class) {
-    case TControlClass::Button: return MakeButton(spec, parent);
-    case TControlClass::Edit: return MakeEdit(spec, parent);
-    case TControlClass::ListBox: return MakeListBox(spec, parent);
-    case TControlClass::Static: return MakeStatic(spec, parent);
+QWidget* MakeWidget(const TControlInfo& info, QWidget* parent) {
+  switch (info.Class) {
+    case TControlClass::Button: return MakeButton(info, parent);
+    case TControlClass::Edit: return MakeEdit(info, parent);
+    case TControlClass::ListBox: return MakeListBox(info, parent);
+    case TControlClass::Static: return MakeStatic(info, parent);
   }
   return nullptr;
 }
@@ -200,16 +200,16 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   Layer.Open(*this, units);
 }
 
-void TQtDialog::MakeControl(std::size_t, const TControlSpec& spec) {
-  QWidget* widget = MakeWidget(spec, this);
+void TQtDialog::MakeControl(std::size_t, const TControlInfo& info) {
+  QWidget* widget = MakeWidget(info, this);
   if (auto* list = dynamic_cast<TQtListBox*>(widget))
-    list->Place({spec.Rect.Left, spec.Rect.Top, spec.Rect.Width, spec.Rect.Height});
+    list->Place({info.Rect.Left, info.Rect.Top, info.Rect.Width, info.Rect.Height});
   else
-    widget->setGeometry(spec.Rect.Left, spec.Rect.Top, spec.Rect.Width, spec.Rect.Height);
-  if (spec.Class != TControlClass::Static) widget->setFocusPolicy(spec.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
-  if (!spec.Visible) widget->hide();
+    widget->setGeometry(info.Rect.Left, info.Rect.Top, info.Rect.Width, info.Rect.Height);
+  if (info.Class != TControlClass::Static) widget->setFocusPolicy(info.TabStop ? Qt::StrongFocus : Qt::ClickFocus);
+  if (!info.Visible) widget->hide();
   if (auto* button = qobject_cast<QPushButton*>(widget)) {
-    const int id = spec.Id;
+    const int id = info.Id;
     connect(button, &QPushButton::clicked, this, [this, id] { Layer.Press(id); });
   }
   Widgets.push_back(widget);
@@ -217,10 +217,10 @@ void TQtDialog::MakeControl(std::size_t, const TControlSpec& spec) {
 
 // The screen reader is told both ways: the text's buddy, and the control's name.
 void TQtDialog::ControlsMade() {
-  const auto& specs = Layer.Controls();
-  for (std::size_t i = 0; i < specs.size(); ++i) {
-    if (specs[i].NamedBy < 0) continue;
-    auto* label = qobject_cast<QLabel*>(Widgets[static_cast<std::size_t>(specs[i].NamedBy)]);
+  const auto& infos = Layer.Controls();
+  for (std::size_t i = 0; i < infos.size(); ++i) {
+    if (infos[i].NamedBy < 0) continue;
+    auto* label = qobject_cast<QLabel*>(Widgets[static_cast<std::size_t>(infos[i].NamedBy)]);
     if (label == nullptr) continue;
     label->setBuddy(Widgets[i]);
     Widgets[i]->setAccessibleName(label->text());

@@ -40,7 +40,7 @@ class TQtDialog : public QDialog, public TNativeDialog {
   // The widget made for a control id, or nullptr.
   QWidget* ControlWidget(int id) const;
 
-  void MakeControl(std::size_t index, const TControlSpec& spec) override;
+  void MakeControl(std::size_t index, const TControlInfo& info) override;
   void ControlsMade() override;
   void SetEditText(std::size_t index, std::string_view win1251) override;
   std::string EditText(std::size_t index, std::size_t maxChars) override;

@@ -9,12 +9,12 @@ namespace ui::web {
 
 namespace {
 
-const char* ClassName(const TControlSpec& spec) {
-  switch (spec.Class) {
+const char* ClassName(const TControlInfo& info) {
+  switch (info.Class) {
     case TControlClass::Button: return "button";
     case TControlClass::Edit: return "edit";
     case TControlClass::ListBox: return "list";
-    case TControlClass::Static: return spec.Frame ? "frame" : "static";
+    case TControlClass::Static: return info.Frame ? "frame" : "static";
   }
   return "static";
 }
@@ -90,15 +90,15 @@ void TWebDialog::Describe(const TDialogTemplate& dialogTemplate, TBaseUnits unit
   Json.Key("items").Open('[');
 }
 
-void TWebDialog::MakeControl(std::size_t index, const TControlSpec& spec) {
-  Json.Open('{').Key("cls").String(ClassName(spec)).Key("id").Number(spec.Id);
-  Rect(Json, spec.Rect);
-  Json.Key("text").String(spec.Text).Key("align").String(Alignment(spec.Style));
-  Json.Key("visible").Bool(spec.Visible).Key("tab").Bool(spec.TabStop);
-  Json.Key("border").Bool((spec.Style & WS_BORDER) != 0).Key("vscroll").Bool((spec.Style & WS_VSCROLL) != 0);
-  Json.Key("label").Number(spec.NamedBy).Close('}');
+void TWebDialog::MakeControl(std::size_t index, const TControlInfo& info) {
+  Json.Open('{').Key("cls").String(ClassName(info)).Key("id").Number(info.Id);
+  Rect(Json, info.Rect);
+  Json.Key("text").String(info.Text).Key("align").String(Alignment(info.Style));
+  Json.Key("visible").Bool(info.Visible).Key("tab").Bool(info.TabStop);
+  Json.Key("border").Bool((info.Style & WS_BORDER) != 0).Key("vscroll").Bool((info.Style & WS_VSCROLL) != 0);
+  Json.Key("label").Number(info.NamedBy).Close('}');
   if (MaxChars.size() <= index) MaxChars.resize(index + 1);
-  MaxChars[index] = spec.MaxChars;
+  MaxChars[index] = info.MaxChars;
 }
 
 void TWebDialog::ControlsMade() { VedanorPageOpenDialog(Description().c_str()); }

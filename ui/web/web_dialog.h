@@ -16,7 +16,7 @@ namespace ui::web {
 
 class TWebDialog : public TNativeDialog {
  public:
-  void MakeControl(std::size_t index, const TControlSpec& spec) override;
+  void MakeControl(std::size_t index, const TControlInfo& info) override;
   void ControlsMade() override;
   void SetEditText(std::size_t index, std::string_view win1251) override;
   std::string EditText(std::size_t index, std::size_t maxChars) override;

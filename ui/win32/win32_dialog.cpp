@@ -237,28 +237,28 @@ class TWin32Dialog final : public TNativeDialog {
   TWin32Dialog(HINSTANCE instance, HWND owner, std::vector<HWND>& modals)
       : Instance(instance), Owner(owner), Modals(modals) {}
 
-  void MakeControl(std::size_t, const TControlSpec& spec) override {
-    std::uint32_t style = (spec.Style | WS_CHILD) & ~std::uint32_t{WS_TABSTOP};
-    if (spec.TabStop) style |= WS_TABSTOP;
+  void MakeControl(std::size_t, const TControlInfo& info) override {
+    std::uint32_t style = (info.Style | WS_CHILD) & ~std::uint32_t{WS_TABSTOP};
+    if (info.TabStop) style |= WS_TABSTOP;
     // An edit takes as many characters as its record holds, whatever its
     // width in today's fonts: without scrolling, a narrow one refuses the
     // fourth digit of a year.
-    if (spec.Class == TControlClass::Edit) style |= ES_AUTOHSCROLL;
+    if (info.Class == TControlClass::Edit) style |= ES_AUTOHSCROLL;
     // The sunken edge the dialog manager gives a template's bordered control.
     DWORD exStyle = WS_EX_NOPARENTNOTIFY;
     if ((style & WS_BORDER) != 0) {
       style &= ~std::uint32_t{WS_BORDER};
       exStyle |= WS_EX_CLIENTEDGE;
     }
-    const TPixelRect& at = spec.Rect;
-    const HWND control = CreateWindowExW(exStyle, ClassName(spec.Class), ToWide(spec.Text).c_str(), style,
+    const TPixelRect& at = info.Rect;
+    const HWND control = CreateWindowExW(exStyle, ClassName(info.Class), ToWide(info.Text).c_str(), style,
                                          at.Left, at.Top, at.Width, at.Height, Window,
-                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.Id)), Instance, nullptr);
+                                         reinterpret_cast<HMENU>(static_cast<INT_PTR>(info.Id)), Instance, nullptr);
     Controls.push_back(control);
     if (control == nullptr) return;
     SendMessageW(control, WM_SETFONT, static_cast<WPARAM>(SendMessageW(Window, WM_GETFONT, 0, 0)), FALSE);
-    if (spec.Class == TControlClass::Edit) {
-      SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(spec.MaxChars), 0);
+    if (info.Class == TControlClass::Edit) {
+      SendMessageW(control, EM_LIMITTEXT, static_cast<WPARAM>(info.MaxChars), 0);
       // The narrow margins of the old edits: the year's field is drawn for
       // its four digits and no more.
       SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
@@ -269,10 +269,10 @@ class TWin32Dialog final : public TNativeDialog {
   // A reader names a control by the text just before it among its siblings,
   // so each naming text goes there; the tab stops keep the template's order.
   void ControlsMade() override {
-    const auto& specs = Run->Controls();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-      if (specs[i].NamedBy < 0 || Controls[i] == nullptr) continue;
-      const HWND text = Controls[static_cast<std::size_t>(specs[i].NamedBy)];
+    const auto& infos = Run->Controls();
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+      if (infos[i].NamedBy < 0 || Controls[i] == nullptr) continue;
+      const HWND text = Controls[static_cast<std::size_t>(infos[i].NamedBy)];
       const HWND before = GetWindow(Controls[i], GW_HWNDPREV);
       if (text == nullptr || before == text) continue;
       SetWindowPos(text, before != nullptr ? before : HWND_TOP, 0, 0, 0, 0,
