@@ -7,8 +7,15 @@
 
 namespace ui {
 
-// frame and area in screen pixels, frame being the whole outer frame.
-TPixelRect KeepInside(TPixelRect frame, TPixelRect area);
+// frame and area in screen pixels, frame being the whole outer frame; margin
+// pixels of the area kept free on each side (a page's modal off the edge of
+// its viewport), less where the area is too small to spare them.
+TPixelRect KeepInside(TPixelRect frame, TPixelRect area, int margin = 0);
+
+// A frame of this size over the middle of another (a box over its owner, a
+// modal in a page's viewport), before it is kept inside; the odd pixel goes
+// to the right and the bottom.
+TPixelRect CentredOn(int width, int height, TPixelRect over);
 
 // How much of a content the area shown for it holds, and whether it
 // scrolls: the content whole where it fits in room, else cut to room, a

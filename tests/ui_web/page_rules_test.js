@@ -169,27 +169,28 @@ table('windowScale', [
   ['a phone: scaled down to the room', [360, 450], 0.8],
 ], rules.windowScale);
 
+// What the page gives the layer to place a modal by; where the layer puts it
+// (centred, kept 4 px inside) is the program's own, tried in its web backend test.
 const BOX = { width: 200, height: 100 };
 const AREA = { left: 415, top: 320 };
-table('modalPlace', [
+table('modalFrame', [
   ['at its place in the client area', [BOX, 1, { width: 1280, height: 800 }, AREA, { x: 36, y: 36 }],
-   { zoom: 1, x: 451, y: 356 }],
-  ['with no place: centred', [BOX, 1, { width: 1280, height: 800 }, AREA, null], { zoom: 1, x: 540, y: 350 }],
+   { zoom: 1, width: 200, height: 100, at: { x: 451, y: 356 } }],
+  ['with no place: for the layer to centre', [BOX, 1, { width: 1280, height: 800 }, AREA, null],
+   { zoom: 1, width: 200, height: 100, at: null }],
   ['scaled as the main window, its place too', [BOX, 0.5, { width: 1280, height: 800 }, AREA, { x: 36, y: 36 }],
-   { zoom: 0.5, x: 433, y: 338 }],
-  ['a viewport too narrow: smaller and kept 4 px in', [BOX, 1, { width: 200, height: 640 }, { left: 10, top: 20 },
-   { x: 36, y: 36 }], { zoom: 0.96, x: 4, y: 56 }],
-  ['past the bottom: pulled up', [BOX, 1, { width: 1280, height: 400 }, { left: 415, top: 350 }, { x: 36, y: 36 }],
-   { zoom: 1, x: 451, y: 296 }],
-  ['left of the viewport: pulled in', [BOX, 1, { width: 1280, height: 800 }, { left: -50, top: 20 }, { x: 10, y: 0 }],
-   { zoom: 1, x: 4, y: 20 }],
+   { zoom: 0.5, width: 100, height: 50, at: { x: 433, y: 338 } }],
+  ['a viewport too narrow: smaller, 4 px free each side', [BOX, 1, { width: 200, height: 640 },
+   { left: 10, top: 20 }, { x: 36, y: 36 }], { zoom: 0.96, width: 192, height: 96, at: { x: 46, y: 56 } }],
+  ['a viewport too low: smaller, 4 px free above and below', [BOX, 1, { width: 1280, height: 58 },
+   { left: 10, top: 20 }, null], { zoom: 0.5, width: 100, height: 50, at: null }],
+  ['a place between pixels: rounded', [BOX, 0.75, { width: 1280, height: 800 }, { left: 415.4, top: 320.5 },
+   { x: 35, y: 35 }], { zoom: 0.75, width: 150, height: 75, at: { x: 442, y: 347 } }],
   ['a narrow screen: never scaled, however the main window is', [BOX, 0.7, { width: 320, height: 640 },
-   { left: 4, top: 200 }, { x: 36, y: 36 }, true], { zoom: 1, x: 29, y: 225 }],
-  ['a narrow screen, wider than the viewport: at its left', [{ width: 400, height: 100 }, 0.7,
-   { width: 320, height: 640 }, { left: 4, top: 200 }, null, true], { zoom: 1, x: 4, y: 270 }],
-  ['a narrow screen, taller than the viewport: from its top', [{ width: 300, height: 900 }, 0.7,
-   { width: 320, height: 640 }, { left: 4, top: 200 }, { x: 36, y: 36 }, true], { zoom: 1, x: 16, y: 4 }],
-], rules.modalPlace);
+   { left: 4, top: 200 }, { x: 36, y: 36 }, true], { zoom: 1, width: 200, height: 100, at: { x: 29, y: 225 } }],
+  ['a narrow screen, wider than the viewport: still its own size', [{ width: 400, height: 100 }, 0.7,
+   { width: 320, height: 640 }, { left: 4, top: 200 }, null, true], { zoom: 1, width: 400, height: 100, at: null }],
+], rules.modalFrame);
 
 table('narrowScreen', [
   ['the main window scaled down', [0.8], true],

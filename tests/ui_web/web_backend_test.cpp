@@ -1,11 +1,13 @@
 // What the web backend decides itself, without a page: how a description
-// is written for the page, what each control is to it, and the icon's pixels.
+// is written for the page, what each control is to it, where a modal goes
+// in the viewport, and the icon's pixels.
 
 #include <gtest/gtest.h>
 
 #include <emscripten.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "ui/dialog_run.h"
 #include "ui/web/web_dialog.h"
 #include "ui/web/web_json.h"
+#include "ui/web/web_page.h"
 #include "ui/web/web_picture.h"
 #include "ui/win1251.h"
 
@@ -169,6 +172,31 @@ TEST(WebDialog, AMegabytePasteFigure) {
     std::printf("1 MB paste under node (%s): %.1f ms, %d characters kept\n", paste[0] == u'И' ? "a name and x" : "emoji",
                 spent.count(), caret);
     EXPECT_GE(caret, 0);
+  }
+}
+
+// The page's call for a modal's place, as page.js makes it and reads the
+// answer: what the page measured in, the layer's place out.
+TEST(WebScreen, AModalGoesWhereTheLayerPutsItInTheViewport) {
+  struct TCase {
+    const char* Name;
+    bool Asked;
+    int Left, Top, Width, Height, ViewWidth, ViewHeight;
+    int X, Y;
+  };
+  const TCase cases[] = {
+      {"at its place in the client area", true, 451, 356, 200, 100, 1280, 800, 451, 356},
+      {"with no place: centred", false, 0, 0, 200, 100, 1280, 800, 540, 350},
+      {"a viewport too narrow: kept 4 px in", true, 46, 56, 192, 96, 200, 640, 4, 56},
+      {"past the bottom: pulled up", true, 451, 386, 200, 100, 1280, 400, 451, 296},
+      {"left of the viewport: pulled in", true, -40, 20, 200, 100, 1280, 800, 4, 20},
+      {"wider than the viewport: at its left", false, 0, 0, 400, 100, 320, 640, 4, 270},
+      {"taller than the viewport: from its top", true, 29, 225, 300, 900, 320, 640, 16, 4},
+  };
+  for (const TCase& c : cases) {
+    const int place = VedanorPlaceModal(c.Asked ? 1 : 0, c.Left, c.Top, c.Width, c.Height, c.ViewWidth, c.ViewHeight, 4);
+    EXPECT_EQ(place >> 16, c.X) << c.Name;
+    EXPECT_EQ(static_cast<std::int16_t>(place & 0xFFFF), c.Y) << c.Name;
   }
 }
 

@@ -208,6 +208,31 @@ PHONE_PROBE = """
             scale: devicePixelRatio};
 """
 
+# Where a box or dialog stands, as rendered (its zoom included), in the viewport.
+PLACE_PROBE = """
+    var r = arguments[0].querySelector('.frame').getBoundingClientRect();
+    return [[r.left, r.width, innerWidth], [r.top, r.height, innerHeight]];
+"""
+MARGIN = 4  # free round a box or dialog
+
+
+def place_faults(axes, centred):
+    """A modal wholly inside the viewport with MARGIN px free each side, or
+    from MARGIN where it is larger; with no place of its own, in the middle.
+    A pixel of rounding either way."""
+    faults = []
+    for name, (start, length, view) in zip(("across", "down"), axes):
+        if length > view - 2 * MARGIN + 1:
+            if abs(start - MARGIN) > 1:
+                faults.append(f"{name}: {length:.1f} px in {view} starts at {start:.1f}, not {MARGIN}")
+            continue
+        if start < MARGIN - 1 or start + length > view - MARGIN + 1:
+            faults.append(f"{name}: {start:.1f} to {start + length:.1f} leaves the {view} px less {MARGIN} each side")
+        if centred and abs(start + length / 2 - view / 2) > 1:
+            faults.append(f"{name}: its middle at {start + length / 2:.1f}, not {view / 2:.1f}")
+    return faults
+
+
 # The dialogs whose places do not fit across a phone, at 16 px.
 ONE_COLUMN = {" Справка", " Сонник", " Кабалистика"}
 
@@ -350,8 +375,9 @@ class Person:
 
     # Boxes and dialogs ------------------------------------------------------
 
-    def top(self, what, role, caption, count=1, opened=False):
-        """The top box or dialog; opened: it has just opened, and the focus went into it once."""
+    def top(self, what, role, caption, count=1, opened=False, centred=False):
+        """The top box or dialog; opened: it has just opened, and the focus went into it once;
+        centred: it has no place of its own."""
         def probe():
             open_now = self.modals()
             return open_now if len(open_now) == count else None
@@ -368,6 +394,7 @@ class Person:
         close = self.session.script("var all = arguments[0].querySelectorAll('*'), last = all[all.length - 1];"
                                     "return [last.tagName, last.getAttribute('aria-label'), last.tabIndex];", dialog)
         check(f"{what}: the close box, last", close, ["BUTTON", CLOSE_BOX, -1])
+        check(f"{what}: its place in the viewport", place_faults(self.session.script(PLACE_PROBE, dialog), centred), [])
         # The box takes the focus itself as it opens, and gives it on a moment later.
         self.wait_for(f"{what}: the focus where the box wants it", lambda: self.session.script(
             "var d = arguments[0]; return document.activeElement !== d ||"
@@ -393,7 +420,7 @@ class Person:
         """A screen reader is told the text with its broken words whole, or, with heard, what
         starts as heard(text) says. Errors and warnings are alerts, messages and questions
         dialogs, as on the desktop."""
-        dialog = self.top(what, "alertdialog" if alert else "dialog", caption, count, opened)
+        dialog = self.top(what, "alertdialog" if alert else "dialog", caption, count, opened, centred=True)
         shown = self.session.find_all(".boxtext", dialog)
         check(f"{what}: one text", len(shown), 1)
         said = shown[0].text

@@ -394,6 +394,13 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
   // its 'enter', 'escape' and 'closebox'.
   var SETTLE_MS = 300;
 
+  // Where a modal goes in the viewport is the layer's rule, centred or at its
+  // place and kept inside (ui::KeepInside): the program hands the page its
+  // call as it starts, and the page asks it again on every resize, the
+  // program waiting under the modal or not. Its answer: left << 16 | top.
+  var placeModal = null;
+  page.placeBy = function (place) { placeModal = place; };
+
   function Modal(role, caption, answer) {
     var self = this;
     this.returnFocus = document.activeElement;
@@ -468,11 +475,13 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     if (this.layout) this.layout(view);
     // The frame's own size in its CSS pixels, which its zoom leaves alone.
     var natural = { width: this.frame.offsetWidth, height: this.frame.offsetHeight };
-    var to = rules.modalPlace(natural, scale, view, client.getBoundingClientRect(), this.at, narrow);
+    var to = rules.modalFrame(natural, scale, view, client.getBoundingClientRect(), this.at, narrow);
     this.frame.style.zoom = to.zoom;
     this.frame.style.setProperty('--unzoom', 1 / to.zoom);
-    this.dialog.style.left = to.x + 'px';
-    this.dialog.style.top = to.y + 'px';
+    var at = to.at || { x: 0, y: 0 };
+    var place = placeModal(to.at ? 1 : 0, at.x, at.y, to.width, to.height, view.width, view.height, rules.MARGIN);
+    this.dialog.style.left = (place >> 16) + 'px';
+    this.dialog.style.top = (place << 16 >> 16) + 'px';
   };
 
   // Its width in its own lines and places, however narrow the screen holds it.
@@ -714,7 +723,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     modal.layout = function (view) {
       var wanted = narrow && !rules.fitsAcross(d.w + modal.naturalWidth() - area.offsetWidth, view.width);
       if (wanted !== column) places(wanted);
-      modal.frame.style.width = column ? view.width - 8 + 'px' : '';
+      modal.frame.style.width = column ? view.width - 2 * rules.MARGIN + 'px' : '';
     };
     // What the dialog says beside its fields' names (About's lines, the
     // casting's prompt, Help's text) is its description, heard as it opens.

@@ -153,30 +153,33 @@ var VedanorRules = (function () {
   function narrowScreen(scale) { return scale < 1; }
   function textSize(px, narrow) { return narrow ? Math.max(px, READABLE) : px; }
 
-  // Whether something of this width fits across the viewport with 4 px free
-  // each side: a box that does keeps its own lines, a dialog its layout.
-  function fitsAcross(width, viewWidth) { return width <= viewWidth - 8; }
+  // What the page keeps free round a box or dialog in the viewport, each side.
+  var MARGIN = 4;
 
-  // Where a modal goes and how far it is scaled: at most as the main window,
-  // and smaller still where the viewport is too small for it, 4 px kept
-  // free all round; on a narrow screen never scaled, laid out for the room,
-  // and one taller than the viewport scrolls from its top. natural: its own
-  // size; view: the viewport's; area: the main window's client area on the
-  // page; at: its place in that area, in the main window's pixels, or null
-  // to centre it.
-  function modalPlace(natural, scale, view, area, at, narrow) {
-    var zoom = narrow ? 1 : Math.min(scale, (view.width - 8) / natural.width, (view.height - 8) / natural.height);
-    var w = natural.width * zoom, h = natural.height * zoom;
-    var x = at ? area.left + at.x * scale : (view.width - w) / 2;
-    var y = at ? area.top + at.y * scale : (view.height - h) / 2;
-    return { zoom: zoom, x: Math.round(Math.max(4, Math.min(x, view.width - w - 4))),
-             y: Math.round(Math.max(4, Math.min(y, view.height - h - 4))) };
+  // Whether something of this width fits across the viewport with MARGIN px
+  // free each side: a box that does keeps its own lines, a dialog its layout.
+  function fitsAcross(width, viewWidth) { return width <= viewWidth - 2 * MARGIN; }
+
+  // What the page alone knows of a modal's place, in the viewport's CSS px:
+  // how far it is scaled (at most as the main window, and smaller still where
+  // the viewport is too small for it with MARGIN px free all round; on a
+  // narrow screen never, laid out for the room instead), its size so scaled,
+  // and where it asks to go: its place in the main window's client area,
+  // scaled with the window, or null to be centred. Centring and keeping it
+  // inside are the layer's (the program's VedanorPlaceModal). natural: its
+  // own size; view: the viewport's; area: the client area on the page; at:
+  // the place in the main window's pixels, or null.
+  function modalFrame(natural, scale, view, area, at, narrow) {
+    var room = 2 * MARGIN;
+    var zoom = narrow ? 1 : Math.min(scale, (view.width - room) / natural.width, (view.height - room) / natural.height);
+    return { zoom: zoom, width: Math.round(natural.width * zoom), height: Math.round(natural.height * zoom),
+             at: at ? { x: Math.round(area.left + at.x * scale), y: Math.round(area.top + at.y * scale) } : null };
   }
 
   return { KEY_ENTER: KEY_ENTER, KEY_ESCAPE: KEY_ESCAPE, mnemonic: mnemonic, letterOf: letterOf, menuKey: menuKey,
            modalKey: modalKey, tabStep: tabStep, boxKey: boxKey, typedRow: typedRow, listKey: listKey, windowScale: windowScale,
-           READABLE: READABLE, TARGET: TARGET, narrowScreen: narrowScreen, textSize: textSize, fitsAcross: fitsAcross,
-           modalPlace: modalPlace };
+           READABLE: READABLE, TARGET: TARGET, narrowScreen: narrowScreen, textSize: textSize, MARGIN: MARGIN,
+           fitsAcross: fitsAcross, modalFrame: modalFrame };
 })();
 
 if (typeof module === 'object' && module.exports) module.exports = VedanorRules;

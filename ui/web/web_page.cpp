@@ -42,6 +42,7 @@ EM_JS(void, VedanorPageSetList, (int index, const char* json, int selection),
 EM_JS(int, VedanorPageGetList, (int index), { return VedanorPage.getList(index); });
 EM_JS(void, VedanorPageFocus, (int index), { VedanorPage.focus(index); });
 EM_JS(void, VedanorPageEnable, (int enable), { VedanorPage.enable(enable != 0); });
+EM_JS(void, VedanorPagePlaceBy, (), { VedanorPage.placeBy(_VedanorPlaceModal); });
 EM_JS(void, VedanorPageQuit, (), { VedanorPage.quit(); });
 EM_JS(void, VedanorPageEnded, (int code), { VedanorPage.ended(code); });
 

@@ -53,6 +53,14 @@ int VedanorPageGetList(int index);
 // Focuses the control, at once or, while the dialog is not yet shown, as it shows.
 void VedanorPageFocus(int index);
 void VedanorPageEnable(int enable);
+// Hands the page VedanorPlaceModal, which it calls to place each box and dialog.
+void VedanorPagePlaceBy();
 void VedanorPageQuit();
 void VedanorPageEnded(int code);
+
+// The page's one call into the program (web_screen.cpp): where a modal
+// width x height CSS px goes in a viewport, at (left, top) where it asks a
+// place, else centred; kept inside with margin px free all round, from its
+// start where it is larger. left << 16 | top: a viewport's numbers fit 16 bits.
+int VedanorPlaceModal(int asked, int left, int top, int width, int height, int viewWidth, int viewHeight, int margin);
 }

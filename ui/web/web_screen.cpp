@@ -10,6 +10,7 @@
 #include "ui/box_layout.h"
 #include "ui/dialog_manager.h"
 #include "ui/dialog_run.h"
+#include "ui/placement.h"
 #include "ui/resources.h"
 #include "ui/web/web_dialog.h"
 #include "ui/web/web_json.h"
@@ -158,6 +159,7 @@ bool TWebScreen::CreateMainWindow(TWindow& window) {
     }
   json.Close(']').Close('}');
   if (const TIconResource* icon = FindIcon(windowClass.hIcon)) TWebDC::SendIcon(*icon);
+  VedanorPagePlaceBy();
   VedanorPageCreateMain(json.Str().c_str());
   PaintMain();
   return true;
@@ -197,3 +199,13 @@ void TWebScreen::EndProgram(int code) {
 }
 
 }  // namespace ui::web
+
+// Called by the page while the program waits under a modal too: it only
+// computes, and never waits itself.
+extern "C" EMSCRIPTEN_KEEPALIVE int VedanorPlaceModal(int asked, int left, int top, int width, int height,
+                                                      int viewWidth, int viewHeight, int margin) {
+  const ui::TPixelRect view{0, 0, viewWidth, viewHeight};
+  const ui::TPixelRect frame = asked != 0 ? ui::TPixelRect{left, top, width, height} : ui::CentredOn(width, height, view);
+  const ui::TPixelRect kept = ui::KeepInside(frame, view, margin);
+  return static_cast<int>((static_cast<unsigned>(kept.Left) << 16) | (static_cast<unsigned>(kept.Top) & 0xFFFFu));
+}
