@@ -165,7 +165,15 @@ TEST(QtDialog, AboutUsesItsOwnSmallerFontAndHelpTheSystemFont) {
 
   ui::TDialog help(nullptr, res::dlg_Help);
   ui::qt::TQtDialog helpWindow(help, *ui::FindDialogTemplate(res::dlg_Help), nullptr);
-  EXPECT_EQ(helpWindow.font(), QApplication::font());
+  EXPECT_EQ(helpWindow.font().families(), QApplication::font().families());
+  EXPECT_EQ(helpWindow.font().pointSizeF(), QApplication::font().pointSizeF());
+  // Where a dialog's face holds every letter a dialog can show, typed ones
+  // too, it shows them in that face alone; here both faces do.
+  for (const QFont& font : {aboutWindow.font(), helpWindow.font()}) {
+    EXPECT_TRUE((font.styleStrategy() & QFont::NoFontMerging) != 0) << font.family().toStdString();
+    const QFontMetrics metrics(font);
+    for (const QChar c : ui::qt::Win1251Letters()) EXPECT_TRUE(metrics.inFont(c)) << QString(c).toStdString();
+  }
   auto* text = helpWindow.findChild<QLabel*>();
   ASSERT_NE(text, nullptr);
   EXPECT_TRUE(text->wordWrap());

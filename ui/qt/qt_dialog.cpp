@@ -141,23 +141,26 @@ QWidget* MakeStatic(const TControlInfo& info, QWidget* parent) {
 // area of its screen (a small screen at a large scale) takes a smaller face
 // until it fits, its layout in dialog units the same; the smallest is still
 // readable, and a dialog that does not fit even so starts at the area's corner.
-QFont FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* owner) {
+// The face chosen, and its units, measured once.
+std::pair<QFont, TBaseUnits> FittingFont(QFont font, const TDialogTemplate& dialogTemplate, QWidget* owner) {
+  TBaseUnits units = BaseUnitsOf(font);
   const QScreen* screen = owner != nullptr ? owner->window()->screen() : QGuiApplication::primaryScreen();
-  if (screen == nullptr) return font;
+  if (screen == nullptr) return {font, units};
   const QWindow* top = owner != nullptr ? owner->window()->windowHandle() : nullptr;
   const QMargins frame = top != nullptr ? top->frameMargins() : QMargins();
   const QSize free = FreeArea(*screen).size();
   constexpr int SmallestPixels = 7;
-  auto fits = [&](const QFont& face) {
-    const QSize outer = DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, BaseUnitsOf(face)).size().grownBy(frame);
+  auto fits = [&] {
+    const QSize outer = DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size().grownBy(frame);
     return outer.width() <= free.width() && outer.height() <= free.height();
   };
-  if (fits(font)) return font;
+  if (fits()) return {font, units};
   for (int pixels = QFontInfo(font).pixelSize() - 1; pixels >= SmallestPixels; --pixels) {
     font.setPixelSize(pixels);
-    if (fits(font)) break;
+    units = BaseUnitsOf(font);
+    if (fits()) break;
   }
-  return font;
+  return {font, units};
 }
 
 QWidget* MakeWidget(const TControlInfo& info, QWidget* parent) {
@@ -178,8 +181,10 @@ TQtDialog::TQtDialog(TDialog& dialog, const TDialogTemplate& dialogTemplate, QWi
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(ToQString(dialogTemplate.Caption != nullptr ? dialogTemplate.Caption : ""));
-  setFont(FittingFont(DialogFont(dialogTemplate), dialogTemplate, parent));
-  const TBaseUnits units = BaseUnitsOf(font());
+  // Every text a dialog shows, typed ones too, is Windows-1251: where the face
+  // has all of it, the toolkit need gather no fallback faces for the dialog.
+  const auto [face, units] = FittingFont(InFaceAlone(DialogFont(dialogTemplate), {Win1251Letters()}), dialogTemplate, parent);
+  setFont(face);
   setFixedSize(DialogUnitsToRect(0, 0, dialogTemplate.Cx, dialogTemplate.Cy, units).size());
   // The template's position is relative to the owner's client area.
   if (QWidget* owner = parentWidget()) {

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
@@ -44,6 +45,14 @@ TQtClientArea::TQtClientArea(TWindow& window, QWidget* parent) : QWidget(parent)
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, ClassBackground());
   setPalette(palette);
+}
+
+void TQtClientArea::PaintAhead() {
+  QImage image(size(), QImage::Format_RGB32);
+  QPainter painter(&image);
+  TQtPainterDC dc(painter, ClassBackground());
+  PAINTSTRUCT paintInfo{&dc, true, {0, 0, width(), height()}};
+  Window.Paint(&dc, paintInfo);
 }
 
 void TQtClientArea::paintEvent(QPaintEvent*) {
@@ -256,6 +265,7 @@ void TQtMainWindow::setVisible(bool visible) {
 
 void TQtMainWindow::FitFrame() {
   if (Window.Attr.W == CW_USEDEFAULT || windowHandle() == nullptr) return;
+  if (!windowHandle()->isExposed()) Client->PaintAhead();
   WaitUntilExposed(*windowHandle(), ExposeLimitMs);
   const QSize size = ClientSizeFor(windowHandle()->frameMargins());
   if (size == this->size()) return;

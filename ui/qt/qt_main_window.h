@@ -14,6 +14,9 @@ class TQtClientArea : public QWidget {
 
  public:
   TQtClientArea(TWindow& window, QWidget* parent);
+  // Paints once where nobody sees it, so the faces and glyphs the paint needs
+  // are ready when the window is first exposed.
+  void PaintAhead();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

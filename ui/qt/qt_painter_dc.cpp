@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "ui/qt/qt_text.h"
 
@@ -92,14 +93,30 @@ void SetInstalledFamily(QFont& font, const QStringList& families) {
   font.setFamilies(families);
 }
 
-void ShowInFaceAlone(QWidget& widget, const QStringList& texts) {
-  QFont alone;
-  alone.setStyleStrategy(QFont::StyleStrategy(widget.font().styleStrategy() | QFont::NoFontMerging));
-  const QFontMetrics metrics(alone.resolve(widget.font()));
+QFont InFaceAlone(const QFont& font, const QStringList& texts) {
+  QFont alone = font;
+  alone.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
+  const QFontMetrics metrics(alone);
   for (const QString& text : texts)
     for (const QChar letter : text)
-      if (!letter.isSpace() && !metrics.inFont(letter)) return;
+      if (!letter.isSpace() && !metrics.inFont(letter)) return font;
+  return alone;
+}
+
+void ShowInFaceAlone(QWidget& widget, const QStringList& texts) {
+  const QFont own = widget.font();
+  if (InFaceAlone(own, texts).styleStrategy() == own.styleStrategy()) return;
+  // Only the strategy is set: family and size still follow the desktop.
+  QFont alone;
+  alone.setStyleStrategy(QFont::StyleStrategy(own.styleStrategy() | QFont::NoFontMerging));
   widget.setFont(alone);
+}
+
+QString Win1251Letters() {
+  std::string letters;
+  for (int byte = 0x21; byte <= 0xFF; ++byte)
+    if (byte != 0x7F && byte != 0x98 && byte != 0xA0 && byte != 0xAD) letters += static_cast<char>(byte);
+  return ToQString(letters);
 }
 
 // The face and style of a LOGFONT at the size its height names: a negative

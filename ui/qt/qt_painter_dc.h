@@ -30,6 +30,10 @@ void SetInstalledFamily(QFont& font, const QStringList& families);
 // the texts the widget shows: the toolkit then gathers no fallback faces for
 // it. Family and size still follow the desktop.
 void ShowInFaceAlone(QWidget& widget, const QStringList& texts);
+// The font alone, without merging, where its face holds every letter of the texts.
+QFont InFaceAlone(const QFont& font, const QStringList& texts);
+// Every printable letter of Windows-1251, the program's whole repertoire.
+QString Win1251Letters();
 
 QPixmap PixmapFromResource(const TIconResource& icon);
 // IDI_APPLICATION or an icon of the program's own.
