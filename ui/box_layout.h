@@ -59,6 +59,10 @@ TFlowingText FlowingText(const char* text);
 // both, centred. The text is never re-wrapped: where the room is too small
 // it scrolls (FitContent), and on a screen too narrow for the icon beside
 // even half the room the icon goes, the text keeping the room.
+// The margin and the gap of every backend's box, in pixels at 96 dpi (a
+// toolkit's logical pixel): the same box wherever it is shown.
+constexpr int BoxMargin = 12, BoxGap = 10;
+
 struct TBoxSizes {
   int TextWidth, TextHeight;       // the text's own lines, as the font measures them
   int Icon;                        // the icon's side; 0 for none

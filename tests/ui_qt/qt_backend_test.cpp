@@ -16,9 +16,13 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -963,6 +967,80 @@ TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
     // The text is still all there, on its line.
     EXPECT_EQ(box->text(), QString::fromUtf8(c.Text));
     EXPECT_LT(box->width(), 500);
+  }
+}
+
+// Where a box's parts stand, measured from its widgets: the icon in the top
+// left corner, the text in its own lines beside it (at the icon's middle
+// when shorter), the buttons in one row under both, alike and centred, the
+// layer's margin round everything and its gap between the parts; and the
+// box over its owner's middle where the screen lets it.
+TEST(QtMessageBox, StandsOverItsOwnerWithItsPartsWhereTheLayerPutsThem) {
+  QWidget owner;
+  owner.setGeometry(120, 90, 450, 250);
+  owner.show();
+  QStringList rows;
+  for (int i = 0; i < 60; ++i) rows << QString::fromUtf8("строка %1").arg(i);
+  struct TCase {
+    const char* Caption;
+    QString Text;
+    unsigned Style;
+    bool Icon;
+  };
+  const TCase cases[] = {
+      {" Выход", QString::fromUtf8("Выйти из программы?"), ui::MB_YESNO | ui::MB_ICONQUESTION, true},
+      {" Гексаграммы", QString::fromUtf8("_____\n__  __       Верхняя гексаграмма\n__  __\n_____\n"
+                                         "_____        Нижняя гексаграмма\n_____"),
+       ui::MB_OK | ui::MB_ICONINFORMATION, true},
+      {" Кабалистика", QString::fromUtf8("Похвала."), ui::MB_OK | ui::MB_ICONINFORMATION, true},
+      {" Сонник", QString::fromUtf8("Яйца - ссора.\nБолото - к хлопотам."), ui::MB_OK, false},
+      {" Гексаграммы", rows.join(u'\n'), ui::MB_OK | ui::MB_ICONINFORMATION, true},
+  };
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  const int margin = ui::BoxMargin, gap = ui::BoxGap;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Text.left(30).toStdString());
+    const auto box = ui::qt::MakeMessageBox(&owner, ui::Utf8ToWin1251(c.Text.toStdString())->c_str(),
+                                            ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style);
+    box->FitToScreen();
+    box->show();
+    QApplication::processEvents();
+    const auto within = [&box](const QWidget* part) { return QRect(part->mapTo(box.get(), QPoint()), part->size()); };
+    const QList<QLabel*> icons = box->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(icons.size(), c.Icon ? 1 : 0);
+    int side = 0, textLeft = margin;
+    if (c.Icon) {
+      const QRect icon = within(icons.first());
+      EXPECT_TRUE(icons.first()->isVisible());
+      EXPECT_EQ(icon.topLeft(), QPoint(margin, margin));
+      EXPECT_EQ(icon.width(), icon.height());
+      side = icon.height();
+      textLeft = margin + side + gap;
+    }
+    const QRect text = within(box->TextArea());
+    EXPECT_EQ(text.left(), textLeft);
+    EXPECT_EQ(text.top(), margin + std::max(side - text.height(), 0) / 2);
+    EXPECT_LE(text.right() + 1 + margin, box->width());
+    QList<QRect> buttons;
+    for (QPushButton* button : box->buttons()) buttons << within(button);
+    ASSERT_FALSE(buttons.isEmpty());
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+      EXPECT_EQ(buttons[i].top(), margin + std::max(side, text.height()) + gap);
+      EXPECT_EQ(buttons[i].size(), buttons.first().size());
+      EXPECT_EQ(buttons[i].bottom() + 1 + margin, box->height());
+      if (i > 0) {
+        EXPECT_EQ(buttons[i].left(), buttons[i - 1].right() + 1 + gap);
+      }
+    }
+    EXPECT_LE(std::abs(buttons.first().left() - (box->width() - buttons.last().right() - 1)), 1);
+    // Twice the middles, to the odd pixel.
+    const QRect frame = box->frameGeometry(), over = owner.frameGeometry();
+    EXPECT_LE(std::abs(2 * frame.x() + frame.width() - 2 * over.x() - over.width()), 1);
+    if (frame.height() < free.height()) {
+      EXPECT_LE(std::abs(2 * frame.y() + frame.height() - 2 * over.y() - over.height()), 1);
+    } else {
+      EXPECT_EQ(frame.top(), free.top());
+    }
   }
 }
 

@@ -3,9 +3,7 @@
 #include <QAccessible>
 #include <QClipboard>
 #include <QFontDatabase>
-#include <QGridLayout>
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -78,35 +76,26 @@ TBoxText::TBoxText(const QString& text, QWidget* parent) : QLabel(text, parent) 
 }
 
 TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString& caption, unsigned boxStyle)
-    : QDialog(owner), Layout(BoxLayoutFor(boxStyle)) {
+    : QDialog(owner), Layout(BoxLayoutFor(boxStyle)), CaptionWidth(CaptionRoom(caption)) {
   InstallAccessibleFactory();
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowCloseButtonHint);
   setWindowTitle(caption);
   setModal(true);
 
-  auto* grid = new QGridLayout(this);
-  grid->setSizeConstraint(QLayout::SetFixedSize);
+  // Made in the order Tab goes: the text, where it scrolls, before the buttons.
   const QPixmap icon = IconFor(Layout.Icon, this);
   if (!icon.isNull()) {
     IconLabel = new QLabel(this);
     IconLabel->setPixmap(icon);
     IconLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    grid->addWidget(IconLabel, 0, 0, Qt::AlignTop);
-    grid->setColumnMinimumWidth(1, style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, this));
   }
   Text = new TBoxText(text, this);
   Area = new QScrollArea(this);
   Area->setFrameShape(QFrame::NoFrame);
   Area->setWidget(Text);
   Area->setWidgetResizable(false);
-  Area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  Area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   Area->setFocusPolicy(Qt::NoFocus);
-  grid->addWidget(Area, 0, 2);
-
-  auto* row = new QHBoxLayout;
-  row->addStretch();
   for (const TBoxButton& button : Layout.Buttons) {
     auto* made = new QPushButton(ToQString(button.Label), this);
     const int answer = button.Answer;
@@ -117,15 +106,8 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
       Pressed = answer;
       done(answer);
     });
-    row->addWidget(made);
     Buttons << made;
   }
-  row->addStretch();
-  grid->addLayout(row, 1, 0, 1, 3);
-  // The old platform widened a box to its caption; without it the window
-  // manager cuts " Кабалистика" over "Похвала." to "… а".
-  CaptionSpace = new QSpacerItem(CaptionRoom(caption), 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
-  grid->addItem(CaptionSpace, 2, 0, 1, 3);
   for (QPushButton* button : Buttons)
     if (button->isDefault()) button->setFocus(Qt::OtherFocusReason);
   installEventFilter(new TBoxCopier(this));
@@ -133,8 +115,33 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
   // enough and not in a scrolling pane, and its description otherwise: the
   // box says its text there too.
   setAccessibleDescription(SpokenText(text).Text);
-  Text->resize(Text->sizeHint());
-  Area->setFixedSize(Text->size());
+  // Whole before it is fitted to a screen with its frame, and shown as such.
+  const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
+  Place(screen != nullptr ? FreeArea(*screen).size() : QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+}
+
+void TQtMessageBox::Place(QSize room) {
+  const QSize content = Text->sizeHint();
+  Text->resize(content);
+  QSize button;
+  for (QPushButton* made : Buttons) button = button.expandedTo(made->sizeHint());
+  // The picture as drawn, which the style may draw smaller than its box size.
+  const int icon = IconLabel != nullptr ? IconLabel->sizeHint().width() : 0;
+  const TBoxPlaces places = PlaceBox({content.width(), content.height(), icon, button.width(), button.height(),
+                                      static_cast<int>(Buttons.size()), CaptionWidth, BoxMargin, BoxGap,
+                                      style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Area), room.width(),
+                                      room.height()});
+  if (IconLabel != nullptr) {
+    IconLabel->setGeometry(ToRect(places.Icon));
+    IconLabel->setVisible(places.IconShown);
+  }
+  Area->setHorizontalScrollBarPolicy(places.ScrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  Area->setVerticalScrollBarPolicy(places.ScrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  // A text that scrolls can take the focus, so the keys scroll it.
+  Area->setFocusPolicy(places.ScrollsAcross || places.ScrollsDown ? Qt::StrongFocus : Qt::NoFocus);
+  Area->setGeometry(ToRect(places.Text));
+  for (qsizetype i = 0; i < Buttons.size(); ++i) Buttons[i]->setGeometry(ToRect(places.Buttons[static_cast<std::size_t>(i)]));
+  setFixedSize(places.Width, places.Height);
 }
 
 QString TQtMessageBox::text() const { return Text->text(); }
@@ -165,41 +172,11 @@ void TQtMessageBox::FitToScreen() {
   create();
   QMargins frame = windowHandle() != nullptr ? windowHandle()->frameMargins() : QMargins();
   if (frame.isNull() && owner != nullptr && owner->windowHandle() != nullptr) frame = owner->windowHandle()->frameMargins();
-  const QSize content = Text->sizeHint();
-  Text->resize(content);
-  // The caption's room too gives way to the screen.
-  const int widest = available.width() - frame.left() - frame.right();
-  const QMargins margins = layout()->contentsMargins();
-  CaptionSpace->changeSize(std::min(CaptionRoom(windowTitle()), widest - margins.left() - margins.right()), 0,
-                           QSizePolicy::Fixed, QSizePolicy::Minimum);
-  Area->setFixedSize(content);
-  layout()->activate();
-  QSize around = sizeHint() - content;
-  // On a screen too narrow for the icon beside even a little of the text,
-  // the text keeps the room and the icon goes (the caption and role still
-  // say what kind of box it is).
-  if (IconLabel != nullptr && widest - around.width() < widest / 2) {
-    IconLabel->hide();
-    static_cast<QGridLayout*>(layout())->setColumnMinimumWidth(1, 0);
-    layout()->activate();
-    around = sizeHint() - content;
-  }
-  const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Area);
-  const TScrolledSize shown =
-      FitContent(content.width(), content.height(), widest - around.width(),
-                 available.height() - frame.top() - frame.bottom() - around.height(), bar);
-  Area->setHorizontalScrollBarPolicy(shown.ScrollsAcross ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  Area->setVerticalScrollBarPolicy(shown.ScrollsDown ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-  // A text that scrolls can take the focus, so the keys scroll it.
-  Area->setFocusPolicy(shown.ScrollsAcross || shown.ScrollsDown ? Qt::StrongFocus : Qt::NoFocus);
-  Area->setFixedSize(std::max(shown.Width, 1), std::max(shown.Height, 1));
-  layout()->activate();
-  resize(sizeHint());
+  Place(available.size().shrunkBy(frame));
 
   const QRect over = owner != nullptr ? owner->frameGeometry() : available;
-  QRect outer(QPoint(), size().grownBy(frame));
-  outer.moveCenter(over.center());
-  move(ToRect(KeepInside(ToPixels(outer), ToPixels(available))).topLeft());
+  const QSize outer = size().grownBy(frame);
+  move(ToRect(KeepInside(CentredOn(outer.width(), outer.height(), ToPixels(over)), ToPixels(available))).topLeft());
 }
 
 void TQtMessageBox::keyPressEvent(QKeyEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The message box on screen: made from the box's layout (ui/box_layout.h),
-// its text in the text's own lines and never wrapped again, widened to its
-// caption, kept wholly on its owner's screen, and copied whole with Ctrl+C.
+// its icon, text and buttons where the layer places them (PlaceBox), the
+// text in its own lines and never wrapped again, widened to its caption,
+// kept wholly on its owner's screen, and copied whole with Ctrl+C.
 
 #include <QDialog>
 #include <QLabel>
@@ -13,7 +14,6 @@
 
 class QPushButton;
 class QScrollArea;
-class QSpacerItem;
 
 namespace ui::qt {
 
@@ -42,8 +42,9 @@ class TQtMessageBox : public QDialog {
   int Answer() const;
 
   // The size the text asks for, within the free area of the screen the box
-  // goes on: where it does not fit, the text scrolls and the buttons stay.
-  // Then the place: centred on the owner, inside that area.
+  // goes on, its window manager's frame known: where it does not fit, the
+  // text scrolls and the buttons stay. Then the place: centred on the
+  // owner, inside that area.
   void FitToScreen();
   // An accessible description beside the text, for what the text draws.
   void SetDescription(const QString& description);
@@ -56,12 +57,17 @@ class TQtMessageBox : public QDialog {
   void reject() override;
 
  private:
+  // Every part where the layer puts it for a client area of at most room.
+  void Place(QSize room);
+
   TBoxLayout Layout;
   QLabel* IconLabel = nullptr;
   TBoxText* Text;
   QScrollArea* Area;
   QList<QPushButton*> Buttons;
-  QSpacerItem* CaptionSpace;
+  // The old platform widened a box to its caption; without it the window
+  // manager cuts " Кабалистика" over "Похвала." to "… а".
+  int CaptionWidth;
   QString Copy;
   int Pressed = 0;
 };

@@ -501,8 +501,8 @@ bool MakeBox(TOwnBox& box) {
   const TBoxPlaces places = PlaceBox({static_cast<int>(box.Content.cx), static_cast<int>(box.Content.cy),
                                       icon != nullptr ? MetricFor(SM_CXICON, dpi) : 0, buttonWidth,
                                       std::max(Scaled(23, dpi), static_cast<int>(text.tmHeight) + Scaled(8, dpi)),
-                                      static_cast<int>(box.Layout.Buttons.size()), captionWidth, Scaled(12, dpi),
-                                      Scaled(10, dpi), MetricFor(SM_CXVSCROLL, dpi),
+                                      static_cast<int>(box.Layout.Buttons.size()), captionWidth, Scaled(BoxMargin, dpi),
+                                      Scaled(BoxGap, dpi), MetricFor(SM_CXVSCROLL, dpi),
                                       static_cast<int>(work.right - work.left) - frameWidth,
                                       static_cast<int>(work.bottom - work.top) - frameHeight});
 
@@ -539,8 +539,9 @@ bool MakeBox(TOwnBox& box) {
 
   // Over the owner's middle, inside the free area of its screen.
   const int width = places.Width + frameWidth, height = places.Height + frameHeight;
-  const ::RECT centred{(over.left + over.right - width) / 2, (over.top + over.bottom - height) / 2, 0, 0};
-  const ::RECT kept = KeptInside({centred.left, centred.top, centred.left + width, centred.top + height}, work);
+  const TPixelRect centred =
+      CentredOn(width, height, {over.left, over.top, over.right - over.left, over.bottom - over.top});
+  const ::RECT kept = KeptInside({centred.Left, centred.Top, centred.Left + width, centred.Top + height}, work);
   SetWindowPos(window, nullptr, kept.left, kept.top, kept.right - kept.left, kept.bottom - kept.top,
                SWP_NOZORDER | SWP_NOACTIVATE);
   SetWindowTextW(window, box.Caption.c_str());
