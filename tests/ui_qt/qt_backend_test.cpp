@@ -974,32 +974,40 @@ TEST(QtMessageBox, IsWideEnoughForItsCaptionAndTheTitleBarButtons) {
 // left corner, the text in its own lines beside it (at the icon's middle
 // when shorter), the buttons in one row under both, alike and centred, the
 // layer's margin round everything and its gap between the parts; and the
-// box over its owner's middle where the screen lets it.
+// box over its owner's middle, or moved the least that puts it wholly on
+// the screen: flush with the edge its owner stands past.
 TEST(QtMessageBox, StandsOverItsOwnerWithItsPartsWhereTheLayerPutsThem) {
-  QWidget owner;
-  owner.setGeometry(120, 90, 450, 250);
-  owner.show();
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   QStringList rows;
   for (int i = 0; i < 60; ++i) rows << QString::fromUtf8("строка %1").arg(i);
+  const QString question = QString::fromUtf8("Выйти из программы?");
+  const QString picture = QString::fromUtf8("_____\n__  __       Верхняя гексаграмма\n__  __\n_____\n"
+                                            "_____        Нижняя гексаграмма\n_____");
+  // On each axis: 'c' over the owner's middle, 's' flush with the free area's start, 'e' with its end.
   struct TCase {
     const char* Caption;
     QString Text;
     unsigned Style;
     bool Icon;
+    QPoint Owner;
+    char Across, Down;
   };
   const TCase cases[] = {
-      {" Выход", QString::fromUtf8("Выйти из программы?"), ui::MB_YESNO | ui::MB_ICONQUESTION, true},
-      {" Гексаграммы", QString::fromUtf8("_____\n__  __       Верхняя гексаграмма\n__  __\n_____\n"
-                                         "_____        Нижняя гексаграмма\n_____"),
-       ui::MB_OK | ui::MB_ICONINFORMATION, true},
-      {" Кабалистика", QString::fromUtf8("Похвала."), ui::MB_OK | ui::MB_ICONINFORMATION, true},
-      {" Сонник", QString::fromUtf8("Яйца - ссора.\nБолото - к хлопотам."), ui::MB_OK, false},
-      {" Гексаграммы", rows.join(u'\n'), ui::MB_OK | ui::MB_ICONINFORMATION, true},
+      {" Выход", question, ui::MB_YESNO | ui::MB_ICONQUESTION, true, {120, 90}, 'c', 'c'},
+      {" Гексаграммы", picture, ui::MB_OK | ui::MB_ICONINFORMATION, true, {120, 90}, 'c', 'c'},
+      {" Кабалистика", QString::fromUtf8("Похвала."), ui::MB_OK | ui::MB_ICONINFORMATION, true, {120, 90}, 'c', 'c'},
+      {" Сонник", QString::fromUtf8("Яйца - ссора.\nБолото - к хлопотам."), ui::MB_OK, false, {120, 90}, 'c', 'c'},
+      {" Гексаграммы", rows.join(u'\n'), ui::MB_OK | ui::MB_ICONINFORMATION, true, {120, 90}, 'c', 's'},
+      {" Выход", question, ui::MB_YESNO | ui::MB_ICONQUESTION, true, free.bottomRight() - QPoint(100, 60), 'e', 'e'},
+      {" Гексаграммы", picture, ui::MB_OK | ui::MB_ICONINFORMATION, true, free.topLeft() - QPoint(300, 200), 's', 's'},
   };
-  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
   const int margin = ui::BoxMargin, gap = ui::BoxGap;
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Text.left(30).toStdString());
+    SCOPED_TRACE(c.Text.left(30).toStdString() + " over an owner at " + std::to_string(c.Owner.x()) + "," +
+                 std::to_string(c.Owner.y()));
+    QWidget owner;
+    owner.setGeometry(QRect(c.Owner, QSize(450, 250)));
+    owner.show();
     const auto box = ui::qt::MakeMessageBox(&owner, ui::Utf8ToWin1251(c.Text.toStdString())->c_str(),
                                             ui::Utf8ToWin1251(c.Caption)->c_str(), c.Style);
     box->FitToScreen();
@@ -1033,14 +1041,21 @@ TEST(QtMessageBox, StandsOverItsOwnerWithItsPartsWhereTheLayerPutsThem) {
       }
     }
     EXPECT_LE(std::abs(buttons.first().left() - (box->width() - buttons.last().right() - 1)), 1);
-    // Twice the middles, to the odd pixel.
     const QRect frame = box->frameGeometry(), over = owner.frameGeometry();
-    EXPECT_LE(std::abs(2 * frame.x() + frame.width() - 2 * over.x() - over.width()), 1);
-    if (frame.height() < free.height()) {
-      EXPECT_LE(std::abs(2 * frame.y() + frame.height() - 2 * over.y() - over.height()), 1);
-    } else {
-      EXPECT_EQ(frame.top(), free.top());
-    }
+    EXPECT_TRUE(free.contains(frame));
+    // Twice the middles, to the odd pixel.
+    const auto placed = [](char where, int start, int length, int overStart, int overLength, int freeStart,
+                           int freeLength) {
+      switch (where) {
+        case 'c': return std::abs(2 * start + length - 2 * overStart - overLength) <= 1;
+        case 's': return start == freeStart;
+        default: return start + length == freeStart + freeLength;
+      }
+    };
+    EXPECT_TRUE(placed(c.Across, frame.x(), frame.width(), over.x(), over.width(), free.x(), free.width()))
+        << frame.x() << " + " << frame.width() << " over " << over.x() << " + " << over.width();
+    EXPECT_TRUE(placed(c.Down, frame.y(), frame.height(), over.y(), over.height(), free.y(), free.height()))
+        << frame.y() << " + " << frame.height() << " over " << over.y() << " + " << over.height();
   }
 }
 
