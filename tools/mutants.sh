@@ -144,6 +144,19 @@ prepare_editions() {
   editions_ready=true
 }
 failed_by() { sed -n '/tests FAILED:/{n;p;q}' "$1" | sed 's/^[^-]*- \([^ ]*\).*/\1/'; }
+# edition_first EDITION TEST: builds only the program that holds TEST in that
+# edition and runs TEST alone; true when it fails there. The test the native
+# suite failed on mostly fails on the other compilers too, and one program
+# links and runs in a fraction of the whole suite's time.
+edition_first() {
+  pattern="^$(printf '%s' "$2" | sed 's/[][\.*^$+?(){}|]/\\&/g')\$"
+  program=$(ctest --test-dir "$bin-$1" -N -V -R "$pattern" 2>/dev/null |
+    sed -n 's/^[0-9]*: Test command: //p' | tr ' ' '\n' | tr -d '"' | grep -m 1 -E '_tests\.(exe|js)$' || true)
+  [ -n "$program" ] || return 1
+  target=$(basename "$program")
+  cmake --build "$bin-$1" -j "$jobs" --target "${target%.*}" >"$bin-$1.build.log" 2>&1 || return 1
+  ! ctest --test-dir "$bin-$1" -R "$pattern" --timeout 120 >"$bin-$1.test.log" 2>&1
+}
 
 # mutant [--everywhere] NAME FILE [in=DEFINITION] OLD NEW [OLD NEW ...]: one fault of
 # tools/mutants.list, planted by tools/plant_fault.py.
@@ -196,11 +209,14 @@ mutant() {
     echo "$index|MISSED             $name ($file)"
   else
     by=$(failed_by "$bin.test.log")
+    native=$by
     by=${by:-a test that did not finish}
     verdict=caught
     if $everywhere; then
       for edition in windows web; do
-        if ! edition_build "$edition"; then
+        if [ -n "$native" ] && edition_first "$edition" "$native"; then
+          by="$by; $edition: $native"
+        elif ! edition_build "$edition"; then
           verdict="DOES NOT BUILD    "
           by="$by; not built for $edition"
         elif edition_suite "$edition"; then
