@@ -1,9 +1,11 @@
 #include "ui/objects.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "ui/collection.h"
 #include "ui/screen.h"
@@ -11,6 +13,18 @@
 namespace ui {
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// The box that tells an error code. Not snprintf: printf's machinery would
+// be a twentieth of the web edition's program for this one number.
+std::string ErrorCodeText(int code, const char* after) {
+  char digits[12];
+  char* end = std::to_chars(digits, digits + sizeof digits, code).ptr;
+  return "Error code = " + std::string(digits, end) + after;
+}
+
+}  // namespace
 
 // Window --------------------------------------------------------------------
 
@@ -195,9 +209,7 @@ void TApplication::Init(const char* name) {
 
 int TApplication::Run() {
   if (MainWindow == nullptr) {
-    char text[64];
-    std::snprintf(text, sizeof text, "Error code = %d.", Status);
-    Screen().ShowMessageBox(nullptr, text, "Application Error", MB_OK | MB_ICONHAND);
+    Screen().ShowMessageBox(nullptr, ErrorCodeText(Status, ".").c_str(), "Application Error", MB_OK | MB_ICONHAND);
     return Status;
   }
   Status = Screen().RunMessageLoop();
@@ -214,10 +226,10 @@ int TApplication::ExecDialog(TDialog* dialog) {
   const int result = owned ? owned->Execute() : em_InvalidWindow;
   if (result >= 0) return result;
   if (QuitMessagePosted) return IDCANCEL;  // nobody is left to ask
-  char text[64];
-  std::snprintf(text, sizeof text, "Error code = %d. Continue?", result);
+  const std::string text = ErrorCodeText(result, ". Continue?");
   // A quit that ends the box ends the program with its own code, not the error's.
-  if (Screen().ShowMessageBox(nullptr, text, "Application Error", MB_YESNO | MB_ICONHAND) == IDNO && !QuitMessagePosted)
+  if (Screen().ShowMessageBox(nullptr, text.c_str(), "Application Error", MB_YESNO | MB_ICONHAND) == IDNO &&
+      !QuitMessagePosted)
     Screen().EndProgram(result);
   return IDCANCEL;
 }
