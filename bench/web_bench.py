@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The web edition's figures, in headless Chromium:
 
-- the size of the site's files, gzipped (-9), each and in all;
+- the size of the site's files, gzipped (-9) and brotli-packed (quality 11),
+  each and in all;
 - page load to the main window's first picture, against two yardsticks: the
   floor, a site made the same way (the same page, script, style, runtime and
   emcc flags) around a program whose main only hands the page the same main
@@ -21,7 +22,8 @@
   frame that shows the box (the Event Timing API, 8 ms steps).
 
 Every page comes from one server that serves as a strict host would
-(packaging/web/serve.py: its policy, the gzipped copies, its cache headers).
+(packaging/web/serve.py: its policy, the packed copies, brotli before gzip,
+its cache headers).
 
     /usr/bin/python3 web_bench.py SITE_DIR [PAIRS] [--floor FLOOR_SITE_DIR]
 
@@ -93,9 +95,11 @@ def stand_in(folder, site):
 <img src="icon.png" alt="" class="right"></div>
 </section></main></body></html>
 """.encode()}
-    for name, data in files.items():  # served as the site is, gzipped
+    for name, data in files.items():  # served as the site is, packed
         (folder / name).write_bytes(data)
         (folder / (name + ".gz")).write_bytes(make_site.gzipped(data))
+        if make_site.BROTLI:
+            (folder / (name + ".br")).write_bytes(make_site.brotli(data))
 
 
 FIRST_PICTURE = """
@@ -113,12 +117,14 @@ def cdp(session, command, params):
 
 
 def sizes(site):
+    """Each file's name and size: plain, gzipped, brotli-packed (None without the brotli program)."""
     rows = []
     for path in sorted(site.iterdir()):
-        if path.suffix == ".gz":  # the host's copy of the file beside it
+        if path.suffix in (".gz", ".br"):  # the host's copies of the file beside it
             continue
         data = path.read_bytes()
-        rows.append((path.name, len(data), len(gzip.compress(data, 9, mtime=0))))
+        rows.append((path.name, len(data), len(gzip.compress(data, 9, mtime=0)),
+                     len(make_site.brotli(data)) if make_site.BROTLI else None))
     return rows
 
 
@@ -385,16 +391,18 @@ def main(argv):
     base = f"http://127.0.0.1:{server.server_address[1]}/"
     session = None
     try:
-        print("Size of the site's files, gzipped -9:")
+        print("Size of the site's files, gzipped -9 and brotli-packed (quality 11):")
         rows = sizes(site)
-        for name, raw, packed in rows:
-            print(f"  {name:36} {raw:8} B  {packed:7} B gzipped")
-        total = sum(packed for _, _, packed in rows)
+        for name, raw, packed, brotli in rows:
+            print(f"  {name:36} {raw:8} B  {packed:7} B gzipped" + (f"  {brotli:7} B brotli" if brotli else ""))
+        total = sum(row[2] for row in rows)
         print(f"  all {len(rows)} files: {total} B = {total / 1024:.1f} KiB gzipped "
-              f"(goal at most {SIZE_GOAL / 1024:.0f} KiB: {'met' if total <= SIZE_GOAL else 'NOT met'})")
-        floor_total = sum(packed for _, _, packed in sizes(floor))
-        print(f"  the floor's {floor_total / 1024:.1f} KiB gzipped, of which "
-              + ", ".join(f"{name.split('.')[0]}.{name.rsplit('.', 1)[1]} {packed} B" for name, _, packed in sizes(floor)
+              f"(goal at most {SIZE_GOAL / 1024:.0f} KiB: {'met' if total <= SIZE_GOAL else 'NOT met'})"
+              + (f"; {sum(row[3] for row in rows) / 1024:.1f} KiB brotli" if make_site.BROTLI else
+                 "; no brotli program for the brotli sizes (sh tools/deps.sh web)"))
+        floor_rows = sizes(floor)
+        print(f"  the floor's {sum(row[2] for row in floor_rows) / 1024:.1f} KiB gzipped, of which "
+              + ", ".join(f"{name.split('.')[0]}.{name.rsplit('.', 1)[1]} {packed} B" for name, _, packed, _ in floor_rows
                           if name.startswith("vedanor.")))
 
         session = webdriver.Session(1280, 800, devtools_log=True)

@@ -26,8 +26,9 @@ package="dpkg-dev file"
 # check-deb.sh installs the package into, the benchmarks, the fuzzers and
 # clang-tidy; the Windows and web compilers the unit suite is built by too,
 # Wine and node to run it, and GoogleTest's source to build it for them;
-# Chromium and Firefox ESR for the web edition's end-to-end runs, and npm for
-# what they take from npm (tools/node/, put in build-node/ below).
+# brotli for the web site's brotli copies; Chromium and Firefox ESR for the
+# web edition's end-to-end runs, and npm for what they take from npm
+# (tools/node/, put in build-node/ below).
 # tools/check_tools.py checks that this covers every program the tests run.
 test="libgtest-dev libgmock-dev fonts-liberation2
   xvfb xauth xdotool openbox imagemagick x11-xkb-utils
@@ -38,13 +39,14 @@ test="libgtest-dev libgmock-dev fonts-liberation2
   clang libclang-rt-14-dev clang-tidy
   g++-mingw-w64-x86-64-posix mingw-w64-x86-64-dev wine wine64 fonts-wine
   osslsigncode openssl
-  emscripten nodejs node-acorn googletest
+  emscripten nodejs node-acorn googletest brotli
   chromium chromium-driver firefox-esr npm"
 # The web edition: its compiler, node and acorn for the compiler's linker,
 # GoogleTest's source for the suite its preset builds, Python to put the site
-# together and serve it. (Headless Chromium and its WebDriver and Firefox, for
-# the web edition's end-to-end runs, are in the test tools above.)
-web="cmake make python3 emscripten nodejs node-acorn googletest"
+# together and serve it, brotli for the site's brotli copies. (Headless
+# Chromium and its WebDriver and Firefox, for the web edition's end-to-end
+# runs, are in the test tools above.)
+web="cmake make python3 emscripten nodejs node-acorn googletest brotli"
 
 # The Windows edition: its compilers (vedanor.exe is built by the win32-threads
 # variant, its tests by the posix one), Wine to run it, rsvg-convert for the

@@ -3,7 +3,8 @@
 own, the offline worker's registration and the program's runtime, in one
 file), the program, the manifest, the icons and the service worker, every file
 but the page and the worker named by its content's hash, and beside each file
-its gzipped copy for a host that serves those.
+its gzipped copy and, where Debian's brotli program is, its brotli copy, for a
+host that serves those.
 
     make_site.py --version V --program DIR --page DIR --icon ICON.xpm --svg ICON.svg --out SITE
                  [--minifier ACORN-OPTIMIZER.js]
@@ -73,6 +74,15 @@ def hashed(name, data):
 def gzipped(data):
     """The same bytes from the same file on every build: no time stamp, no name, one level."""
     return gzip.compress(data, 9, mtime=0)
+
+
+BROTLI = shutil.which("brotli")
+
+
+def brotli(data):
+    """The brotli copy, the same on every build: the best quality, from a pipe (no name, no time)."""
+    return subprocess.run([BROTLI, "--stdout", "--quality=11", "-"], input=data, check=True,
+                          capture_output=True).stdout
 
 
 def minified(script, minifier):
@@ -168,6 +178,8 @@ def main(argv):
     for name, data in written.items():
         (out / name).write_bytes(data)
         (out / (name + ".gz")).write_bytes(gzipped(data))
+        if BROTLI:
+            (out / (name + ".br")).write_bytes(brotli(data))
     return 0
 
 

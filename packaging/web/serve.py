@@ -4,8 +4,9 @@
     serve.py SITE_DIR [PORT]
 
 PORT 0, or none, takes 8023 when it is free and any free port otherwise.
-It serves as a strict host would: with the policy below, and a file's gzipped
-copy beside it (FILE.gz) to a browser that takes gzip."""
+It serves as a strict host would: with the policy below, and a file's packed
+copy beside it to a browser that takes its coding: FILE.br (brotli) before
+FILE.gz (gzip)."""
 
 import email.utils
 import functools
@@ -17,17 +18,28 @@ import sys
 POLICY = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
 
 
-def takes_gzip(accept_encoding):
-    """Whether an Accept-Encoding header allows gzip (a q of 0 refuses it)."""
+# The packed copies a file may have beside it, the one preferred first.
+CODINGS = (("br", ".br", ("br",)), ("gzip", ".gz", ("gzip", "x-gzip")))
+
+
+def accepts(accept_encoding, names):
+    """Whether an Accept-Encoding header allows a coding by one of its names,
+    or by *, and does not refuse it (a q of 0)."""
+    allowed = None
     for item in (accept_encoding or "").split(","):
         coding, _, params = item.strip().partition(";")
-        if coding.strip().lower() in ("gzip", "x-gzip", "*"):
-            q = params.strip()
-            try:
-                return not (q.startswith("q=") and float(q[2:]) == 0)
-            except ValueError:
-                return True
-    return False
+        coding = coding.strip().lower()
+        if coding not in names and coding != "*":
+            continue
+        q = params.strip()
+        try:
+            taken = not (q.startswith("q=") and float(q[2:]) == 0)
+        except ValueError:
+            taken = True
+        if coding != "*":  # the coding named outranks *
+            return taken
+        allowed = taken
+    return bool(allowed)
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
@@ -40,15 +52,18 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         path = self.translate_path(self.path)
         if os.path.isdir(path) and self.path.split("?")[0].endswith("/"):
             path = os.path.join(path, "index.html")
-        packed = path + ".gz"
-        if not (os.path.isfile(path) and os.path.isfile(packed)) or not takes_gzip(self.headers.get("Accept-Encoding")):
+        accept = self.headers.get("Accept-Encoding")
+        packed = next(((coding, path + ending) for coding, ending, names in CODINGS
+                       if os.path.isfile(path + ending) and accepts(accept, names)), None)
+        if not os.path.isfile(path) or packed is None:
             return super().send_head()
+        coding, packed = packed
         f = open(packed, "rb")
         try:
             stat = os.fstat(f.fileno())
             self.send_response(200)
             self.send_header("Content-Type", self.guess_type(path))
-            self.send_header("Content-Encoding", "gzip")
+            self.send_header("Content-Encoding", coding)
             self.send_header("Content-Length", str(stat.st_size))
             self.send_header("Last-Modified", email.utils.formatdate(stat.st_mtime, usegmt=True))
             self.end_headers()

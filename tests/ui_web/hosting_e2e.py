@@ -3,7 +3,8 @@
 packaging/web/serve.py's own handler from copies of the site under one origin:
 
 - under the strict policy (no inline script or style, WebAssembly allowed),
-  the page starts, paints and runs the commands; its files come gzipped;
+  the page starts, paints and runs the commands; its files come brotli-packed
+  to a browser that takes brotli, gzipped to one that takes only gzip;
 - a page that cannot start says why, in Russian, in the page: the program
   missing (404), cut, its connection dropped, refused by a stricter policy,
   a browser without WebAssembly;
@@ -20,6 +21,7 @@ import gzip
 import hashlib
 import http.server
 import shutil
+import subprocess
 import sys
 import tempfile
 import threading
@@ -45,6 +47,7 @@ TOTAL_SECONDS = 150
 STRICT = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'"
 NO_WASM_POLICY = "default-src 'self'; script-src 'self'; style-src 'self'"
 NOT_STARTED = "Веданор не запустился."
+PACKED = (".gz", ".br")  # the copies beside each file
 
 # Every refusal of the policy the page meets, recorded before any of its own script runs.
 REFUSALS = """
@@ -122,8 +125,8 @@ class Host:
 
 
 def site_files(site):
-    """What the worker keeps, as paths under a folder: every file but itself and the gzipped copies, and "./"."""
-    return sorted(["/"] + ["/" + f.name for f in site.iterdir() if f.suffix != ".gz" and f.name != "sw.js"])
+    """What the worker keeps, as paths under a folder: every file but itself and the packed copies, and "./"."""
+    return sorted(["/"] + ["/" + f.name for f in site.iterdir() if f.suffix not in PACKED and f.name != "sw.js"])
 
 
 KEPT = """
@@ -157,7 +160,8 @@ def copy_site(site, root, folder, how):
     for path in target.glob("vedanor.*.wasm") if {"remove", "cut"} & how.keys() else ():
         data = path.read_bytes()
         path.unlink()
-        Path(f"{path}.gz").unlink()
+        for ending in PACKED:
+            Path(f"{path}{ending}").unlink()
         if "cut" in how:
             path.write_bytes(data[:len(data) // 2])
     return target
@@ -180,23 +184,36 @@ def landmarks(person):
           len(person.session.find_all("main section.window")), 1)
 
 
-def gzipped_as_served(host, site, folder):
-    """Each file as serve.py gives it: gzipped to a client that takes gzip, plain
-    to one that does not, the same bytes either way; the copies made as a
-    build makes them the same every time (no time stamp, no name, level 9)."""
+def unbrotli(data):
+    return subprocess.run(["brotli", "--decompress", "--stdout", "-"], input=data, check=True,
+                          capture_output=True).stdout
+
+
+def packed_as_served(host, site, folder):
+    """Each file as serve.py gives it: brotli-packed to a client that takes
+    brotli, gzipped to one that takes gzip and not brotli, plain to one that
+    takes neither, the same bytes every way; the copies made as a build makes
+    them the same every time (gzip: no time stamp, no name, level 9; brotli:
+    quality 11, from a pipe)."""
     for f in sorted(site.iterdir()):
-        if f.suffix == ".gz":
+        if f.suffix in PACKED:
             continue
         packed = (site / (f.name + ".gz")).read_bytes()
         # Magic, deflate, no flags (so no name), time 0, the best compression.
         check(f"{f.name}.gz: its header", (packed[:4], packed[4:8], packed[8]), (b"\x1f\x8b\x08\x00", bytes(4), 2))
+        brotli = site / (f.name + ".br")
+        check(f"{f.name}.br: made (Debian's brotli, sh tools/deps.sh web)", brotli.is_file(), True)
+        check(f"{f.name}.br: as quality 11 makes it", brotli.read_bytes() == subprocess.run(
+            ["brotli", "--stdout", "--quality=11", "-"], input=f.read_bytes(), check=True, capture_output=True).stdout,
+            True)
         path = "" if f.name == "index.html" else f.name
-        for accept, encoding in (("gzip, deflate, br", "gzip"), ("identity", None), ("gzip;q=0", None)):
+        for accept, encoding in (("gzip, deflate, br", "br"), ("br", "br"), ("*", "br"), ("gzip, br;q=0", "gzip"),
+                                 ("gzip", "gzip"), ("identity", None), ("gzip;q=0", None), ("*;q=0, gzip", "gzip")):
             request = urllib.request.Request(host.url(folder) + path, headers={"Accept-Encoding": accept})
             with urllib.request.urlopen(request, timeout=10) as response:
                 body = response.read()
                 headers = response.headers
-            got = gzip.decompress(body) if headers.get("Content-Encoding") == "gzip" else body
+            got = {"gzip": gzip.decompress, "br": unbrotli}.get(headers.get("Content-Encoding"), bytes)(body)
             check(f"/{folder}/{path} for {accept!r}: its encoding, policy and bytes",
                   (headers.get("Content-Encoding"), headers.get("Content-Security-Policy"), got == f.read_bytes()),
                   (encoding, STRICT, True))
@@ -216,8 +233,11 @@ def strict_policy(person, host, site):
     person.wait_for("the banner painted", lambda: person.session.script(web_e2e.BANNER_PROBE)["olive"] > 300)
     person.shot("strict-started")
     # Before any fetch of the test's own.
-    check("the page's own files, each transferred gzipped", sorted(set(map(tuple, person.session.script(TRANSFER)))),
+    check("the page's own files, each transferred packed", sorted(set(map(tuple, person.session.script(TRANSFER)))),
           [("/a/", True), ("/a/page.css", True), ("/a/vedanor.js", True), ("/a/vedanor.wasm", True)])
+    check("the coding Chromium takes the program in", person.session.async_script(
+        "var done = arguments[0]; fetch(document.querySelector('link[rel=preload]').href, {cache: 'no-store'})"
+        ".then(function (r) { done(r.headers.get('content-encoding')); });"), "br")
     check("the policy the page came with", person.session.async_script(
         "var done = arguments[0]; fetch(location.href, {cache: 'no-store'})"
         ".then(function (r) { done(r.headers.get('content-security-policy')); });"), STRICT)
@@ -359,8 +379,8 @@ def run(site, out_dir, log):
         for folder in ("a", "b"):
             copy_site(site, root, folder, {})
         host = Host(root)
-        gzipped_as_served(host, site, "a")
-        log("gzip and the policy as served: passed")
+        packed_as_served(host, site, "a")
+        log("brotli, gzip and the policy as served: passed")
         # Each group in a browser profile of its own: the copies offline meet no worker of the first visits.
         groups = [[("strict policy", lambda p: strict_policy(p, host, site)),
                    ("start-up failures", lambda p: failures(p, host, root, site))],

@@ -1013,7 +1013,7 @@ def text_heights(person):
 def offline_ready(person, site):
     """Waits until the service worker controls the page and holds every file
     of the site but the worker itself, and the page also as "./"."""
-    files = len([f for f in site.iterdir() if f.suffix != ".gz"])  # the copies for gzip are the host's
+    files = len([f for f in site.iterdir() if f.suffix not in (".gz", ".br")])  # the packed copies are the host's
     script = """
         var done = arguments[arguments.length - 1];
         navigator.serviceWorker.ready.then(function () {
