@@ -13,16 +13,19 @@
 # VEDANOR_BENCH_CPUS (a taskset list such as 3) pins the X server, the window
 # manager and the programs (for web, the browsers: give them 3 or 4 CPUs), and VEDANOR_BENCH_RT=1 runs them all at a real-time
 # priority (root only), which steadies the figures on a busy machine.
+# VEDANOR_BENCH_WEB_BUILD names the web preset's build folder (build-web), for
+# a tree whose build-web another build uses.
 set -eu
 cd "$(dirname "$0")/.."
 if [ "${1:-}" = web ]; then
   sh tools/deps.sh bench
-  cmake --preset web >/dev/null
-  cmake --build --preset web -j "$(nproc)"
-  cmake --build --preset web --target floor_site
+  web=${VEDANOR_BENCH_WEB_BUILD:-build-web}
+  cmake --preset web -B "$web" >/dev/null
+  cmake --build "$web" -j "$(nproc)"
+  cmake --build "$web" --target floor_site
   pairs=${2:-}
   if [ -n "${VEDANOR_BENCH_CPUS:-}" ]; then set -- taskset -c "$VEDANOR_BENCH_CPUS"; else set --; fi
-  exec "$@" /usr/bin/python3 bench/web_bench.py build-web/site ${pairs:+"$pairs"}
+  exec "$@" /usr/bin/python3 bench/web_bench.py "$web/site" ${pairs:+"$pairs"}
 fi
 LC_ALL=C  # numbers with a decimal point, for sort and awk
 export LC_ALL
