@@ -5,7 +5,8 @@ next.
 
 SAID is the spoken table: what a person must hear, by what it is, as a
 pattern over one of Orca's utterances. The desktop run (orca_run.py) and the
-run over Chromium (tests/ui_web/orca_web_e2e.py) both check against it."""
+run over Chromium (tests/ui_web/orca_web_e2e.py) both check against it. TEXT
+is what of a box or dialog is its text, which a run may ask to hear once."""
 
 import os
 import re
@@ -35,27 +36,41 @@ def _words(text):
     return r"\s+".join(re.escape(word) for word in text.split())
 
 
+TEXT = {
+    "About": _lines(oracle.ABOUT_LINES),
+    "Help": _words(oracle.HELP_TEXT.split(".")[0]),
+    "the hint": re.escape(oracle.HINT),
+    "the first meaning": re.escape(oracle.MEANINGS[0]),
+    "the fateful years": _lines(oracle.FATEFUL_YEARS.split("\n")),
+    "the dream reading": re.escape("Болото - плакать будешь."),
+    "the casting introduction": _words(oracle.spoken(oracle.INTRODUCTION).split(".")[0]),
+    "the casting prompt": re.escape(oracle.PROMPT),
+    "the coin dialog": r"Нажмите клавишу Enter\.",
+    "the picture in words": r"Гексаграмма, черты сверху вниз: ",
+    "the exit question": r"Выйти из программы\?",
+}
+
 SAID = {
     "the main window": r"Веданор for Windows",
-    "About": _box("О программе", _lines(oracle.ABOUT_LINES)),
-    "Help": _box("Справка", _words(oracle.HELP_TEXT.split(".")[0])),
-    "the hint": re.escape(oracle.HINT),
+    "About": _box("О программе", TEXT["About"]),
+    "Help": _box("Справка", TEXT["Help"]),
+    "the hint": TEXT["the hint"],
     "the surname field by its name": r"^Ф:",
     "a word of the field": r"Иванов",
     "the empty first name field by its name": r"^И:",
     "the year field by its name": r"^Год:",
-    "the first meaning": re.escape(oracle.MEANINGS[0]),
-    "the fateful years": _lines(oracle.FATEFUL_YEARS.split("\n")),
+    "the first meaning": TEXT["the first meaning"],
+    "the fateful years": TEXT["the fateful years"],
     "the list by its prompt": r"^Что приснилось:",
     "the selected keyword": r"^Арбузы",
     "the keyword moved to": r"^Болото",
     "the keyword a letter moves to": r"^Блины",
-    "the dream reading": re.escape("Болото - плакать будешь."),
-    "the casting introduction": _box("Гексаграммы", _words(oracle.spoken(oracle.INTRODUCTION).split(".")[0])),
-    "the casting prompt": re.escape(oracle.PROMPT),
-    "the coin dialog": _box("Гексаграммы", r"Нажмите клавишу Enter\."),
-    "the picture in words": r"Гексаграмма, черты сверху вниз: ",
-    "the exit question": _box("Выход", r"Выйти из программы\?"),
+    "the dream reading": TEXT["the dream reading"],
+    "the casting introduction": _box("Гексаграммы", TEXT["the casting introduction"]),
+    "the casting prompt": TEXT["the casting prompt"],
+    "the coin dialog": _box("Гексаграммы", TEXT["the coin dialog"]),
+    "the picture in words": TEXT["the picture in words"],
+    "the exit question": _box("Выход", TEXT["the exit question"]),
 }
 
 
@@ -67,7 +82,8 @@ class Speech:
     def __init__(self, path):
         self.path = path
         self.steps = []  # (time of day in seconds, what)
-        self.expected = []  # (step index, what, pattern)
+        self.expected = []  # (step index, what, pattern, once)
+        self.unsaid = []  # (what, pattern): heard nowhere in the run
 
     @staticmethod
     def now():
@@ -78,9 +94,13 @@ class Speech:
     def mark(self, what):
         self.steps.append((self.now(), what))
 
-    def expect(self, what, pattern=None):
-        """pattern: what the table says of it, unless given."""
-        self.expected.append((len(self.steps) - 1, what, SAID[what] if pattern is None else pattern))
+    def expect(self, what, pattern=None, once=False):
+        """pattern: what the table says of it, unless given; once: its TEXT
+        in one utterance of the step, not read a second time."""
+        self.expected.append((len(self.steps) - 1, what, SAID[what] if pattern is None else pattern, once))
+
+    def never(self, what, pattern):
+        self.unsaid.append((what, pattern))
 
     def utterances(self):
         text = self.path.read_text(encoding="utf-8", errors="replace")
@@ -94,15 +114,26 @@ class Speech:
         said = self.utterances()
         log(f"Orca said {len(said)} things")
         failures = []
-        for step, what, pattern in self.expected:
+        for step, what, pattern, once in self.expected:
             start = self.steps[step][0]
+            end = self.steps[step + 1][0] if step + 1 < len(self.steps) else float("inf")
             # A reader may lag behind: what it says just after the next step still counts.
-            end = self.steps[step + 1][0] + LAG if step + 1 < len(self.steps) else float("inf")
-            heard = [u for t, u in said if start <= t < end]
+            heard = [u for t, u in said if start <= t < end + LAG]
             if any(re.search(pattern, u) for u in heard):
                 log(f"Orca said {what}")
             else:
                 failures.append(f"Orca did not say {what} ({pattern!r}) at {self.steps[step][1]}; it said {heard!r}")
+            if once:
+                # A second reading follows the first at once: counted up to the next step,
+                # whose box may say the same, unless the first lagged past it.
+                read = [u for t, u in said if start <= t < end and re.search(TEXT[what], u)] or \
+                       [u for u in heard if re.search(TEXT[what], u)]
+                if len(read) > 1:
+                    failures.append(f"Orca read the text of {what} {len(read)} times at {self.steps[step][1]}: {read!r}")
+        for what, pattern in self.unsaid:
+            heard = [u for t, u in said if self.steps and t >= self.steps[0][0] and re.search(pattern, u)]
+            if heard:
+                failures.append(f"Orca said {what}: {heard[:4]!r}")
         if failures:
             raise Failure("\n".join(failures))
 

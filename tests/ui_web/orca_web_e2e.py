@@ -5,7 +5,8 @@ checks what Orca speaks against the desktop run's spoken table
 (tests/e2e/spoken.py): About, Help, numerology (the hint, each field by its
 name, the meanings), the dream book (its list by its prompt, a typed letter
 and an arrow moving it, the reading), a casting (the coin dialog at every
-throw, the picture told in words) and the exit question.
+throw, the picture told in words) and the exit question. Each box's text is
+read once as it opens, and nothing is said to be clickable.
 
     /usr/bin/python3 orca_web_e2e.py SITE_DIR OUTPUT_DIR
 
@@ -42,8 +43,9 @@ INSIDE_SECONDS = 190
 POLL = 0.05
 
 # The top box or dialog as a reader is given it, and what has the focus in
-# it: its caption's id (a new one for every box), caption, description, the
-# focused control's name, and whether the focus is where the box wants it yet.
+# it: its caption's id (a new one for every box), caption, the text it holds
+# for a reader (neither hidden from one nor a control), the focused control's
+# name, and whether the focus is where the box wants it yet.
 TOP = """
     var open = document.querySelectorAll('dialog[open]'), d = open[open.length - 1], a = document.activeElement;
     if (!d) return a && a.tagName === 'CANVAS' ? {main: true} : null;
@@ -51,11 +53,17 @@ TOP = """
       return (ids || '').split(' ').map(function (id) { var e = document.getElementById(id); return e ? e.textContent : ''; })
         .join(' ');
     }
+    function heard(e) {
+      if (e.nodeType === Node.TEXT_NODE) return e.data;
+      if (e.nodeType !== Node.ELEMENT_NODE || e.getAttribute('aria-hidden') === 'true' ||
+          e.matches('button, input, [role=listbox]')) return '';
+      return Array.prototype.map.call(e.childNodes, heard).join(' ');
+    }
     var wanted = d.querySelector('.body button, .body input, .body [tabindex="0"]');
     var name = a.getAttribute('aria-labelledby') ? text(a.getAttribute('aria-labelledby')) : a.textContent;
     var option = a.getAttribute('aria-activedescendant');
     return {id: d.getAttribute('aria-labelledby'), caption: text(d.getAttribute('aria-labelledby')),
-            text: text(d.getAttribute('aria-describedby')), focus: name, settled: a !== d || !wanted,
+            text: heard(d.querySelector('.body')), focus: name, settled: a !== d || !wanted,
             selected: option ? document.getElementById(option).textContent : null};
 """
 
@@ -110,14 +118,14 @@ def about_and_help(person, speech):
     speech.mark("About")
     person.choose("Cyrillic_pe", "Cyrillic_o")
     person.top("About", "  О программе", focus="Ok")
-    speech.expect("About")
+    speech.expect("About", once=True)
     time.sleep(LAG)
     person.key("Return")
     person.main("About closed")
     speech.mark("Help")
     person.choose("Cyrillic_pe", "Cyrillic_es")
     person.top("Help", " Справка")
-    speech.expect("Help")
+    speech.expect("Help", once=True)
     time.sleep(LAG)
     person.key("Escape")
     person.main("Help closed")
@@ -127,7 +135,7 @@ def numerology(person, speech):
     speech.mark("numerology")
     person.choose("Cyrillic_ve", "Cyrillic_ka")
     person.top("numerology hint", " Подсказка", oracle.HINT)
-    speech.expect("the hint")
+    speech.expect("the hint", once=True)
     time.sleep(0.5)
     speech.mark("the numerology dialog")
     person.key("Return")
@@ -150,7 +158,7 @@ def numerology(person, speech):
     speech.mark("the first meaning")
     person.key("Return")
     person.top("numerology meaning 1", " Кабалистика", oracle.MEANINGS[0])
-    speech.expect("the first meaning")
+    speech.expect("the first meaning", once=True)
     time.sleep(0.5)
     person.key("Return")
     for n, meaning in enumerate(oracle.MEANINGS[1:], 2):
@@ -159,7 +167,7 @@ def numerology(person, speech):
             speech.mark("the fateful years")
         person.key("Return")
     person.top("numerology fateful years", " Кабалистика", oracle.FATEFUL_YEARS.split("\n")[0])
-    speech.expect("the fateful years")
+    speech.expect("the fateful years", once=True)
     time.sleep(0.5)
     person.key("Return")
     person.main("numerology done")
@@ -186,7 +194,7 @@ def dream_book(person, speech):
     speech.mark("the dream reading")
     person.key("Return")
     person.top("dream reading", " Сонник", "Болото")
-    speech.expect("the dream reading")
+    speech.expect("the dream reading", once=True)
     time.sleep(0.5)
     person.key("Return")
     person.main("dream book done")
@@ -196,23 +204,23 @@ def casting(person, speech):
     speech.mark("the casting introduction")
     person.choose("Cyrillic_ve", "Cyrillic_ghe")
     person.top("casting introduction", " Гексаграммы", focus="OK")
-    speech.expect("the casting introduction")
+    speech.expect("the casting introduction", once=True)
     time.sleep(0.5)
     speech.mark("the casting prompt")
     person.key("Return")
     person.top("casting prompt", " Внимание!", oracle.PROMPT)
-    speech.expect("the casting prompt")
+    speech.expect("the casting prompt", once=True)
     time.sleep(0.5)
     for throw in range(1, 7):
         speech.mark(f"the coin dialog, throw {throw}")
         person.key("Return")
         person.top(f"casting dialog {throw}", " Гексаграммы", focus="Enter")
-        speech.expect("the coin dialog")
+        speech.expect("the coin dialog", once=True)
         time.sleep(0.5)
     speech.mark("the picture")
     person.key("Return")
     person.top("casting picture", " Гексаграммы")
-    speech.expect("the picture in words")
+    speech.expect("the picture in words", once=True)
     time.sleep(0.5)
     person.key("Return")
     person.top("casting reading", " Гексаграммы")
@@ -228,7 +236,7 @@ def exit_question(person, speech):
     speech.mark("the exit question")
     person.choose("Cyrillic_ve", "Cyrillic_ve")
     person.top("exit question", " Выход", "Выйти из программы?")
-    speech.expect("the exit question")
+    speech.expect("the exit question", once=True)
     time.sleep(0.5)
     person.key("Escape")
     person.main("exit question answered Нет")
@@ -244,6 +252,11 @@ def inside(site, out_dir, seconds):
         try:
             wm = session.start_openbox(deadline, env["XDG_RUNTIME_DIR"], wm_log)
             orca, speech = start_orca(out_dir, env, orca_out)
+            # Nothing is "clickable" for a mouse listener over it, and a box's
+            # close box is heard only when a person goes to it, never as it opens.
+            speech.never("that something is clickable", r"\bclickable\b|нажимаем")
+            speech.never("a close box as its box opened", r"^Закрыть push button")
+            speech.never("a field's value run into the next text", r"Иванов[^\s.,]")
             wait_for_orca(deadline)
             server = Server(site)
             browser = webdriver.Session(1024, 740, log_path=out_dir / "chromium.log", headless=False,

@@ -208,6 +208,20 @@ PHONE_PROBE = """
             scale: devicePixelRatio};
 """
 
+# The texts a reader is given in a box or dialog as its own, beside its
+# caption: each element's that holds text, hidden neither from a reader nor
+# within a control, which is heard by its name.
+HEARD = """
+    var found = [];
+    (function walk(e) {
+      if (e.getAttribute('aria-hidden') === 'true' || e.matches('button, input, [role=listbox]')) return;
+      if (Array.prototype.some.call(e.childNodes, function (n) { return n.nodeType === Node.TEXT_NODE && n.data.trim(); }))
+        found.push(e.textContent);
+      Array.prototype.forEach.call(e.children, walk);
+    })(arguments[0].querySelector('.body'));
+    return found;
+"""
+
 # Where a box or dialog stands, as rendered (its zoom included), in the viewport.
 PLACE_PROBE = """
     var r = arguments[0].querySelector('.frame').getBoundingClientRect();
@@ -429,9 +443,12 @@ class Person:
         if text is not None:
             check(f"{what}: text" + (", flowing" if self.flowed else ""), squeezed(said) if self.flowed else said,
                   squeezed(oracle.spoken(text)) if self.flowed else text)
-        described = self.session.find_all(f"#{dialog.attribute('aria-describedby')}", dialog)
-        check(f"{what}: described by one text", len(described), 1)
-        told = described[0].property("textContent")
+        # Its text is heard as what it holds, once: the text drawn hidden from
+        # a reader, and no description, which Orca would read a second time.
+        check(f"{what}: no description", dialog.attribute("aria-describedby"), None)
+        heard_texts = self.session.script(HEARD, dialog)
+        check(f"{what}: one text heard", len(heard_texts), 1)
+        told = heard_texts[0]
         if heard is None and self.flowed:
             check(f"{what}: told a reader what flows", squeezed(told), squeezed(said))
         elif heard is None:
@@ -444,13 +461,14 @@ class Person:
         return said
 
     def dialog(self, what, shot, caption, texts, buttons, focus, told=()):
-        """told: the texts a reader hears as the dialog's description, those that name no field."""
+        """told: the texts a reader hears as the dialog's own, those that name no field (each
+        heard as its field's name); no description, which Orca would read a second time."""
         dialog = self.top(what, "dialog", caption, opened=True)
         leaves = [e.text for e in self.session.find_all(".area div:not(:has(*))", dialog)
                   if e.attribute("role") is None]
         check(f"{what}: texts", [t for t in leaves if t], texts)
-        ids = (dialog.attribute("aria-describedby") or "").split()
-        check(f"{what}: described by", [self.session.find_all(f"#{i}", dialog)[0].text for i in ids], list(told))
+        check(f"{what}: no description", dialog.attribute("aria-describedby"), None)
+        check(f"{what}: texts heard", self.session.script(HEARD, dialog), list(told))
         check(f"{what}: buttons", self.buttons(dialog), buttons)
         if focus is not None:
             check(f"{what}: focus", self.focus(), focus)

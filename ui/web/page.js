@@ -103,10 +103,6 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     document.addEventListener('focusout', function (e) { if (dialogs.length && !e.relatedTarget) setTimeout(keepFocusIn, 0); }, true);
     document.addEventListener('focusin', keepFocusIn, true);
     window.addEventListener('focus', keepFocusIn);
-    document.addEventListener('mousedown', function (e) {
-      var top = dialogs[dialogs.length - 1];
-      if (top && (e.target === top.dialog || !top.dialog.contains(e.target))) e.preventDefault();
-    }, true);
     document.addEventListener('keyup', altUp, true);
     // Ctrl+C over a box: Firefox sends the copy to the body when nothing is selected, Chromium to the focus.
     document.addEventListener('copy', function (e) {
@@ -405,13 +401,36 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     var self = this;
     this.returnFocus = document.activeElement;
     this.answer = answer;
+    // An alert is heard once, as it takes the focus: Chromium tells Orca of a
+    // new alert as inserted twice more, and Orca reads it whole each time
+    // unless what holds it is a live region that is off. A modal <dialog>
+    // leaves all that holds it inert, out of a reader's reach: an alert is a
+    // <dialog> shown in place, over the rest that it makes inert itself, in
+    // the top modal if one is open (all else is inert then).
+    var under = null;
+    for (var i = dialogs.length - 1; i >= 0 && !under; i--) if (!dialogs[i].layer) under = dialogs[i];
+    this.layer = null;
+    if (role === 'alertdialog') {
+      this.layer = el('div', { cls: 'alertlayer', role: 'group', 'aria-live': 'off' }, under ? under.dialog : document.body);
+      el('div', { cls: 'backdrop', 'aria-hidden': 'true' }, this.layer)
+        .addEventListener('pointerdown', function (e) { e.preventDefault(); });
+    }
     // Focusable itself, so that a screen reader's caret in its text keeps the focus inside.
-    this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true', tabindex: '-1' }, document.body);
+    this.dialog = el('dialog', { cls: 'modal', role: role, 'aria-modal': 'true', tabindex: '-1' },
+                     this.layer || document.body);
+    if (this.layer) this.dialog.setAttribute('closedby', 'closerequest');
+    // A press on the backdrop leaves the focus where it is. Taken as the
+    // pointer's, never a mouse button's: Chromium calls whatever such a
+    // listener holds "clickable", and Orca then says so of every box.
+    this.dialog.addEventListener('pointerdown', function (e) { if (e.target === self.dialog) e.preventDefault(); });
     this.frame = el('div', { cls: 'frame' }, this.dialog);
     var bar = el('div', { cls: 'titlebar' }, this.frame);
     var captionId = newId('caption');
-    el('span', { id: captionId, cls: 'title', text: caption }, bar);
+    var title = el('span', { id: captionId, cls: 'title', text: caption }, bar);
     this.dialog.setAttribute('aria-labelledby', captionId);
+    // Orca says an alert's role and name before all its text, where the
+    // caption would come again; of a dialog it says the text, caption first.
+    if (this.layer) title.setAttribute('aria-hidden', 'true');
     this.body = el('div', { cls: 'body' }, this.frame);
     // Shown in the caption bar, but last in reading order: a reader hears the
     // caption, the text and the buttons first, and the close box as the last button.
@@ -426,7 +445,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     });
     this.dialog.addEventListener('close', function () {
       if (dialogs.indexOf(self) < 0 || !self.dialog.isConnected) return;
-      self.dialog.showModal();
+      self.open();
       self.place();
       self.refocus();
       answer('escape');
@@ -454,7 +473,7 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     // Nothing inside to focus as it opens: the dialog takes the focus itself.
     this.body.inert = true;
     this.closeBox.disabled = true;
-    this.dialog.showModal();
+    this.open();
     this.closeBox.disabled = false;
     this.body.inert = false;
     this.shown = true;
@@ -467,6 +486,18 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       if (document.activeElement === self.dialog && dialogs.indexOf(self) >= 0) to.focus({ preventScroll: true });
     };
     setTimeout(function () { if (self.settle) self.settle(); }, SETTLE_MS);
+  };
+
+  Modal.prototype.open = function () {
+    if (!this.layer) return this.dialog.showModal();
+    var layer = this.layer;
+    if (!this.inerted) {
+      this.inerted = Array.prototype.filter.call(layer.parentNode.children, function (e) {
+        return e !== layer && !e.inert;
+      });
+      this.inerted.forEach(function (e) { e.inert = true; });
+    }
+    this.dialog.show();
   };
 
   Modal.prototype.place = function () {
@@ -515,7 +546,8 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
     var i = dialogs.indexOf(this);
     if (i >= 0) dialogs.splice(i, 1);
     if (this.dialog.open) this.dialog.close();
-    this.dialog.remove();
+    (this.layer || this.dialog).remove();
+    (this.inerted || []).forEach(function (e) { e.inert = false; });
     var back = this.returnFocus;
     if (back && back.isConnected && typeof back.focus === 'function') back.focus({ preventScroll: true });
     else if (canvas) canvas.focus({ preventScroll: true });
@@ -572,12 +604,11 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
         var icon = el('span', { cls: 'boxicon', 'aria-hidden': 'true' }, row);
         icon.innerHTML = '<svg viewBox="0 0 32 32" width="32" height="32">' + ICONS[box.icon] + '</svg>';
       }
-      // The text as drawn, and apart from it what a reader hears of it.
+      // The text as drawn, and apart from it what a reader hears of it: as
+      // the box's own text, not also as its description, which Orca says again.
       var lines = box.text.replace(/\r\n/g, '\n');
       var shown = el('div', { cls: 'boxtext' + (box.flow ? '' : ' picture'), 'aria-hidden': 'true', text: lines }, row);
-      var textId = newId('text');
-      el('div', { id: textId, cls: 'unseen', text: box.reader.replace(/\r\n/g, '\n') }, row);
-      modal.dialog.setAttribute('aria-describedby', textId);
+      el('div', { cls: 'unseen', text: box.reader.replace(/\r\n/g, '\n') }, row);
       var buttons = el('div', { cls: 'boxbuttons' }, modal.body);
       var first = null;
       box.buttons.forEach(function (b) {
@@ -681,10 +712,13 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       if (!item.visible) e.hidden = true;
       elements.push(e);
     });
+    // A text that names a field is heard as its name, not again among the
+    // dialog's texts, where Orca runs a field's value into the next («ИвановФ:»).
     var names = [];
     d.items.forEach(function (item, index) {
       if (item.label >= 0) {
         elements[index].setAttribute('aria-labelledby', elements[item.label].id);
+        elements[item.label].setAttribute('aria-hidden', 'true');
         names.push(item.label);
       }
     });
@@ -725,13 +759,6 @@ var VedanorPage = { event: { id: 0, focus: -1 } };
       if (wanted !== column) places(wanted);
       modal.frame.style.width = column ? view.width - 2 * rules.MARGIN + 'px' : '';
     };
-    // What the dialog says beside its fields' names (About's lines, the
-    // casting's prompt, Help's text) is its description, heard as it opens.
-    var told = [];
-    d.items.forEach(function (item, index) {
-      if (item.cls === 'static' && item.visible && item.text.trim() && names.indexOf(index) < 0) told.push(elements[index].id);
-    });
-    if (told.length) modal.dialog.setAttribute('aria-describedby', told.join(' '));
     var state = current = {
       modal: modal, controls: elements, focus: null, shown: false,
       next: function () {
