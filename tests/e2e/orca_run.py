@@ -10,6 +10,8 @@ what Orca speaks from the log it keeps of its speech:
 - the dream book: the list by its prompt and its selected keyword;
 - a casting: the picture told in words.
 
+Each box's and dialog's text is read once as it opens, an alert's too.
+
     /usr/bin/python3 orca_run.py PROGRAM OUTPUT_DIR
 
 Skipped (77) where Orca is not installed.
@@ -50,7 +52,7 @@ def choices(person, speech, log):
         menu, menu_key, items, item_key, role, caption, close, said = kinds[n % len(kinds)]
         if said and n < len(kinds):
             speech.mark(f"menu choice {n + 1}")
-            speech.expect(said)
+            speech.expect(said, once=True)
         # At a person's pace, so that Orca speaks each step before the next.
         person.press(f"alt+{menu_key}")
         person.screen.menu_open(menu)
@@ -87,7 +89,7 @@ def numerology(person, speech):
     speech.mark("numerology")
     person.choose("Выбор", "Cyrillic_ve", e2e.CHOICE_MENU, "Cyrillic_ka", "")
     person.box("numerology hint", "", " Подсказка", e2e.HINT, alert=True)
-    speech.expect("the hint")
+    speech.expect("the hint", once=True)
     time.sleep(0.5)
     speech.mark("the numerology dialog")
     person.press("Return")
@@ -122,7 +124,7 @@ def numerology(person, speech):
     speech.mark("the first meaning")
     person.press("Return")
     person.box("numerology meaning 1", "", " Кабалистика", e2e.MEANINGS[0])
-    speech.expect("the first meaning")
+    speech.expect("the first meaning", once=True)
     time.sleep(1)
     # The box read again: Orca's flat review, the button's line, then the line above it.
     speech.mark("the first meaning read again")
@@ -164,23 +166,23 @@ def casting(person, speech):
     speech.mark("the casting introduction")
     person.choose("Выбор", "Cyrillic_ve", e2e.CHOICE_MENU, "Cyrillic_ghe", "")
     person.box("casting introduction", "", " Гексаграммы")
-    speech.expect("the casting introduction")
+    speech.expect("the casting introduction", once=True)
     time.sleep(PACE)
     speech.mark("the casting prompt")
     person.press("Return")
     person.box("casting prompt", "", " Внимание!", alert=True)
-    speech.expect("the casting prompt")
+    speech.expect("the casting prompt", once=True)
     time.sleep(PACE)
     for throw in range(1, 7):
         speech.mark(f"the coin dialog, throw {throw}")
         person.press("Return")
         person.window(f"casting dialog {throw}", "", "dialog", " Гексаграммы")
-        speech.expect("the coin dialog")
+        speech.expect("the coin dialog", once=True)
         time.sleep(PACE)
     speech.mark("the picture")
     person.press("Return")
     person.box("casting picture", "", " Гексаграммы")
-    speech.expect("the picture in words")
+    speech.expect("the picture in words", once=True)
     time.sleep(1)
     speech.mark("the reading")
     person.press("Return")

@@ -323,4 +323,32 @@ TEST(QtMessageBoxLines, ABoxKeepsItsTextsOwnLinesAndStaysOnTheScreen) {
   }
 }
 
+// Heard once as a box opens, an alert or a dialog: as the box's description,
+// beside its caption. The text is tied to the box, which controls it, so a
+// reader does not take it for a loose text to read again; the caption stays
+// the box's only name.
+TEST(QtMessageBoxReader, TheTextIsTheBoxsDescriptionAndTiedToTheBox) {
+  for (const unsigned style : {ui::MB_OK | ui::MB_ICONHAND, ui::MB_OK | ui::MB_ICONEXCLAMATION,
+                               ui::MB_OK | ui::MB_ICONINFORMATION, ui::MB_YESNO | ui::MB_ICONQUESTION}) {
+    SCOPED_TRACE(style);
+    auto box = ui::qt::MakeMessageBox(nullptr, "Введите фами-\r\nлию, имя."_cp1251, " Подсказка"_cp1251, style);
+    box->show();
+    QApplication::processEvents();
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(box.get());
+    QAccessibleInterface* text = QAccessible::queryAccessibleInterface(box->TextLabel());
+    ASSERT_NE(reader, nullptr);
+    ASSERT_NE(text, nullptr);
+    const QString spoken = QString::fromUtf8("Введите фамилию, имя.");
+    EXPECT_EQ(reader->text(QAccessible::Name), QString::fromUtf8(" Подсказка"));
+    EXPECT_EQ(reader->text(QAccessible::Description), spoken);
+    EXPECT_EQ(text->text(QAccessible::Name), spoken);
+    EXPECT_EQ(text->role(), QAccessible::StaticText);
+    const auto tied = text->relations();
+    ASSERT_EQ(tied.size(), 1);
+    EXPECT_EQ(tied.front().first, reader);
+    EXPECT_EQ(tied.front().second, QAccessible::Controller);
+    EXPECT_TRUE(reader->relations(QAccessible::Label).isEmpty());
+  }
+}
+
 }  // namespace

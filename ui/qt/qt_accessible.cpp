@@ -235,6 +235,17 @@ class TAccessibleBoxText : public QAccessibleWidget, public TTextQueries {
     state.multiLine = true;
     return state;
   }
+  // The box's keys scroll its text and Ctrl+C copies it: the box controls
+  // it. A text tied so is not one a reader takes for a loose text of the box
+  // and reads beside the box's description, which says it already.
+  QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(QAccessible::Relation match) const override {
+    auto related = QAccessibleWidget::relations(match);
+    if (match & QAccessible::Controller)
+      if (auto* box = qobject_cast<TQtMessageBox*>(Label()->window()))
+        if (QAccessibleInterface* controller = QAccessible::queryAccessibleInterface(box))
+          related.append({controller, QAccessible::Controller});
+    return related;
+  }
 
   QString text(int start, int end) const override { return TTextQueries::text(start, end); }
   void selection(int index, int* start, int* end) const override {

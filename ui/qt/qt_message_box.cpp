@@ -112,8 +112,8 @@ TQtMessageBox::TQtMessageBox(QWidget* owner, const QString& text, const QString&
     if (button->isDefault()) button->setFocus(Qt::OtherFocusReason);
   installEventFilter(new TBoxCopier(this));
   // A screen reader reads a dialog's loose texts only when they are long
-  // enough and not in a scrolling pane, and its description otherwise: the
-  // box says its text there too.
+  // enough, and its description otherwise: the box says its text there, and
+  // its text, tied to the box, is not read as a loose text a second time.
   setAccessibleDescription(SpokenText(text).Text);
   // Whole before it is fitted to a screen with its frame, and shown as such.
   const QScreen* screen = owner != nullptr ? owner->screen() : QGuiApplication::primaryScreen();
